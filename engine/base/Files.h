@@ -1,0 +1,19 @@
+#pragma once
+// Where asset files are looked up, and small file helpers.
+#include <string>
+#include <vector>
+
+namespace rl {
+
+class FileUtils {
+public:
+    // Asset folders in search order (the built assets, "2x" below them at content scale factor 2).
+    static void setAssetRoot(const std::string& dir);
+    static const std::string& assetRoot();
+    // Full path of an asset name, preferring the 2x picture when `preferHiRes`; empty when missing.
+    static std::string fullPathForAsset(const std::string& name, bool preferHiRes = false);
+    static bool exists(const std::string& path);
+    static bool readFile(const std::string& path, std::vector<unsigned char>& out);
+};
+
+}  // namespace rl

@@ -1,0 +1,83 @@
+#pragma once
+// The director: runs one scene at a time, advances frames, owns the scheduler and action manager.
+//
+// One frame = queued input → scheduler (timers, then actions) → draw → drain the autorelease pool.
+// Every frame advances the animation interval (1/60 s) whatever the real time: a faster display is
+// paced by the host, a slow machine plays in slow motion.
+#include <string>
+
+#include "base/Geometry.h"
+#include "base/Ref.h"
+
+namespace rl {
+
+class Scene;
+class Scheduler;
+class ActionManager;
+class Renderer;
+class View;
+
+class Director {
+public:
+    static Director* shared();
+
+    // --- the surface
+    void setView(View* v);
+    View* getView() const { return view_; }
+    void setRenderer(Renderer* r);
+    Renderer* getRenderer() const { return renderer_; }
+    Size getWinSize() const;          // design points
+    Size getWinSizeInPixels() const;
+    void setContentScaleFactor(float f);
+    float getContentScaleFactor() const { return contentScale_; }
+    void setGLDefaultValues();        // after a re-created surface
+
+    // --- timing
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+    unsigned long getTotalFrames() const { return frames_; }
+    float getDeltaTime() const;
+
+    // --- scenes
+    void runWithScene(Scene* s);
+    void replaceScene(Scene* s);
+    Scene* getRunningScene() const { return running_; }
+    // Called by transitions when they end.
+    void setNextScene();
+
+    // --- state
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    void end();                       // the application quits after this frame
+    bool isEnded() const { return ended_; }
+    void setDisplayStats(bool on);
+    bool isDisplayStats() const { return stats_; }
+
+    // One frame (the host calls it at the animation interval).
+    void mainLoop();
+    // Tear everything down (tests, and the host at exit).
+    void reset();
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+
+private:
+    Director();
+    void drawScene();
+
+    View* view_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
+    Scene* running_ = nullptr;
+    Scene* next_ = nullptr;
+    float contentScale_ = 1;
+    double interval_ = 1.0 / 60;
+    unsigned long frames_ = 0;
+    bool paused_ = false, ended_ = false, stats_ = false;
+    bool sendCleanupToScene_ = false;
+    class Node* statsLabel_ = nullptr;
+};
+
+}  // namespace rl

@@ -1,0 +1,66 @@
+#pragma once
+// The one input path: devices (through the host's mapping), input scripts, the autopilot and tests all
+// queue these events; the director delivers them at the start of the next frame.
+#include <string>
+
+#include "base/Geometry.h"
+
+namespace rl {
+
+struct InputEvent {
+    enum class Kind { TouchDown, TouchMove, TouchUp, BackKey, Accelerometer, Background, Foreground };
+    Kind kind = Kind::TouchDown;
+    int id = 0;    // finger
+    Vec2 point;    // design points, origin bottom left
+    float ax = 0, ay = 0, az = 0;  // accelerometer in g
+};
+
+class InputQueue {
+public:
+    static InputQueue& instance();
+    void push(const InputEvent& e);
+    void touchDown(int id, Vec2 p) { push({InputEvent::Kind::TouchDown, id, p}); }
+    void touchMove(int id, Vec2 p) { push({InputEvent::Kind::TouchMove, id, p}); }
+    void touchUp(int id, Vec2 p) { push({InputEvent::Kind::TouchUp, id, p}); }
+    void backKey() { push({InputEvent::Kind::BackKey}); }
+    void accelerometer(float x, float y, float z) {
+        InputEvent e; e.kind = InputEvent::Kind::Accelerometer; e.ax = x; e.ay = y; e.az = z; push(e);
+    }
+    // Deliver everything queued (touches to the dispatcher, back key and tilt to enabled layers,
+    // background/foreground to the application's lifecycle handlers).
+    void deliver();
+    void clear();
+};
+
+// Back key and accelerometer receivers (layers register while enabled).
+class KeypadHandler {
+public:
+    virtual ~KeypadHandler() = default;
+    virtual void keyBackClicked() {}
+};
+struct Acceleration { float x = 0, y = 0, z = 0; double timestamp = 0; };
+class AccelerometerHandler {
+public:
+    virtual ~AccelerometerHandler() = default;
+    virtual void didAccelerate(const Acceleration&) {}
+};
+
+class KeypadDispatcher {
+public:
+    static KeypadDispatcher& instance();
+    void add(KeypadHandler* h);
+    void remove(KeypadHandler* h);
+    void dispatchBack();  // every registered handler, in registration order
+    void removeAll();
+};
+
+class AccelerometerDispatcher {
+public:
+    static AccelerometerDispatcher& instance();
+    void add(AccelerometerHandler* h);
+    void remove(AccelerometerHandler* h);
+    void dispatch(const Acceleration& a);
+    void removeAll();
+};
+
+}  // namespace rl

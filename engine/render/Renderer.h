@@ -1,0 +1,69 @@
+#pragma once
+// The drawing interface the scene graph talks to. Coordinates are design points after the
+// caller's transform; the renderer maps design space into the letterboxed viewport.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "render/Texture.h"
+
+namespace rl {
+
+struct Vertex {
+    Vec2 pos;      // design points
+    Vec2 uv;       // texture coordinates (may exceed 0..1 with repeat wrapping)
+    Color4B color; // premultiplied by the caller where opacity applies
+};
+
+enum class BlendMode { Premultiplied, Additive };  // (ONE, ONE_MINUS_SRC_ALPHA) / (ONE, ONE)
+enum class TexEnv { Modulate, Replace };           // texel × vertex colour / texel alone
+
+struct FrameStats {
+    int drawCalls = 0;
+    int vertices = 0;
+};
+
+struct Viewport {
+    int x = 0, y = 0, width = 0, height = 0;  // pixels of the drawable
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual const char* name() const = 0;
+
+    // Create a texture from straight (not premultiplied) RGBA8 pixels; the renderer premultiplies.
+    virtual unsigned createTexture(int w, int h, const uint8_t* rgba, const TexParams& p) = 0;
+    virtual void updateTextureParams(unsigned handle, const TexParams& p) = 0;
+    virtual void deleteTexture(unsigned handle) = 0;
+
+    // Frame: drawable size in pixels and the design size that is letterboxed into it.
+    virtual void beginFrame(int drawableW, int drawableH, Size design, Color4F clear) = 0;
+    virtual void endFrame() = 0;
+
+    // A textured quad (4 vertices: bottom-left, bottom-right, top-left, top-right); batched.
+    // texture may be null for a flat-coloured quad.
+    virtual void drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) = 0;
+    // Custom drawing; flushes the sprite batch first. Triangle list (3 vertices a triangle).
+    virtual void drawTriangles(const Texture* texture, const Vertex* v, int count, TexEnv env,
+                               BlendMode blend) = 0;
+    // A line strip of the given width in points.
+    virtual void drawLineStrip(const Vec2* points, int count, float width, Color4F color) = 0;
+
+    // Scissor to a design-space rectangle (clipping of scrolled pages); empty rect turns it off.
+    virtual void setClip(const Rect& designRect) = 0;
+
+    virtual FrameStats lastFrameStats() const = 0;
+    virtual Viewport viewport() const = 0;
+    // The last finished frame as straight RGBA rows, top row first; false when nothing to read.
+    virtual bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) = 0;
+    // After a lost context: forget every GPU object (textures are then recreated by the cache).
+    virtual void contextLost() = 0;
+};
+
+// Writes straight RGBA rows (top first) as a PNG file.
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
+
+}  // namespace rl

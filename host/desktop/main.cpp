@@ -1,0 +1,2 @@
+// The desktop host's entry point.
+int main() { return 0; }
