@@ -1,0 +1,25 @@
+#pragma once
+// Turns a line (or lines) of text into straight RGBA pixels with a TrueType font file.
+// Works without a GL context, so headless runs get the same label sizes as drawn ones.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+
+namespace rl {
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextImage {
+    int width = 0, height = 0;      // pixels
+    std::vector<uint8_t> rgba;      // white text, alpha coverage; tinted by the label's colour
+};
+
+// fontName is an asset name ("rockextrabold.ttf") or a path; sizePx the font size in pixels.
+// dimensions 0×0 sizes the image to the text; otherwise text wraps to the width and is aligned.
+// Returns false and logs a line naming the font when it cannot be loaded.
+bool rasterizeText(const std::string& fontName, float sizePx, const std::string& utf8, TextImage& out,
+                   Size dimensions = {}, TextAlign align = TextAlign::Center);
+
+}  // namespace rl
