@@ -1,0 +1,144 @@
+// Filled polygon node: ear-clipped fill with world-fixed texture coordinates, and the textured band
+// along its closed outline.
+//
+// Sections: creation · points and triangulation · textures · band · drawing
+#include "terrain/PRFilledPolygon.h"
+
+#include "base/Log.h"
+#include "director/Director.h"
+#include "render/TextureCache.h"
+#include "terrain/BorderBand.h"
+
+namespace {
+
+float contentScale() { return rl::Director::shared()->getContentScaleFactor(); }
+
+}  // namespace
+
+// ---- creation
+
+PRFilledPolygon* PRFilledPolygon::create() { return rl::makeAutoreleased<PRFilledPolygon>(); }
+
+PRFilledPolygon* PRFilledPolygon::filledPolygonWithPoints(const rl::Vec2* points, int count,
+                                                          rl::Texture* texture, bool withBorder) {
+    PRFilledPolygon* p = create();
+    if (!p) return nullptr;
+    p->setHasBorder(withBorder);
+    p->initWithPoints(points, count, texture);
+    return p;
+}
+
+bool PRFilledPolygon::initWithPoints(const rl::Vec2* points, int count, rl::Texture* tex) {
+    setPoints(points, count);
+    setTexture(tex);
+    return true;
+}
+
+// ---- points and triangulation
+
+void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
+    if (count < 0 || !points) count = 0;
+    contour.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) contour[i] = {points[i].x, points[i].y};
+    triangles.clear();
+    // A contour that is not simple keeps the triangles found before the triangulator gave up.
+    Triangulate::Process(contour.data(), count, triangles);
+
+    vertexCount = static_cast<int>(triangles.size());
+    triangleVertices.resize(triangles.size());
+    for (int i = 0; i < vertexCount; ++i) triangleVertices[i] = {triangles[i].x, triangles[i].y};
+    textureCoordinates.assign(triangles.size(), rl::Vec2{});
+    calculateTextureCoordinates();
+
+    borderCount = 0;
+    if (hasBorder) {
+        borderTexture = rl::TextureCache::instance().addImage("terrain1.png");
+        if (borderTexture) {
+            borderTexture->setTexParameters(
+                {rl::TexFilter::Linear, rl::TexFilter::Linear, rl::TexWrap::Repeat, rl::TexWrap::Clamp});
+        }
+        float T = borderTexture ? borderTexture->contentSize().width : 0;
+        borderVertices.resize(static_cast<std::size_t>(count) * 10);
+        borderTexCoords.resize(static_cast<std::size_t>(count) * 10);
+        if (T > 0) {
+            borderCount = buildBorder(points, count, T, contentScale(), borderVertices.data(),
+                                      borderTexCoords.data());
+        }
+        rl::log("border count:%d", borderCount);
+    }
+}
+
+// ---- textures
+
+void PRFilledPolygon::setTexture(rl::Texture* tex) {
+    texture = tex;
+    if (texture) {
+        texture->setTexParameters(
+            {rl::TexFilter::Nearest, rl::TexFilter::Nearest, rl::TexWrap::Repeat, rl::TexWrap::Repeat});
+    }
+    updateBlendFunc();
+    calculateTextureCoordinates();
+}
+
+void PRFilledPolygon::calculateTextureCoordinates() {
+    if (!texture || texture->pixelsWide() <= 0) return;
+    // Coordinates follow the world position, so the pattern stays put while the window moves.
+    float P = static_cast<float>(texture->pixelsWide());
+    for (int i = 0; i < vertexCount; ++i)
+        textureCoordinates[i] = {triangleVertices[i].x / P, triangleVertices[i].y / P};
+}
+
+// ---- band
+
+int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, float csf, rl::Vec2* vertices,
+                                 rl::Vec2* texCoords) {
+    if (count <= 0 || !(T > 0)) return 0;
+    if (!(csf > 0)) csf = 1;
+    const int capacity = count * 10;
+    const float t = BorderBand::kWidth / T;
+    int n = 0;
+    rl::Vec2 firstTop, lastTop;
+    for (int i = 0; i < count; ++i) {
+        rl::Vec2 p = points[i] * (1 / csf);
+        rl::Vec2 q = points[(i + 1) % count] * (1 / csf);
+        rl::Vec2 o = BorderBand::offset(p, q);
+        rl::Vec2 pTop = p + o, qTop = q + o;
+        float len = (q - p).length();
+        if (i > 0) {
+            const rl::Vec2 v[3] = {pTop, lastTop, p};
+            const rl::Vec2 uv[3] = {{pTop.x / T, 0}, {lastTop.x / T, 0}, {p.x / T, t}};
+            BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+        } else {
+            firstTop = pTop;
+        }
+        if (i == count - 1) {
+            const rl::Vec2 v[3] = {firstTop, qTop, q};
+            const rl::Vec2 uv[3] = {{firstTop.x / T, 0}, {qTop.x / T, 0}, {q.x / T, t}};
+            BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+        }
+        const rl::Vec2 v1[3] = {pTop, qTop, p};
+        const rl::Vec2 uv1[3] = {{pTop.x / T, 0}, {(pTop.x + len) / T, 0}, {p.x / T, t}};
+        BorderBand::addTriangle(vertices, texCoords, n, capacity, v1, uv1);
+        const rl::Vec2 v2[3] = {qTop, q, p};
+        const rl::Vec2 uv2[3] = {{(pTop.x + len) / T, 0}, {(p.x + len) / T, t}, {p.x / T, t}};
+        BorderBand::addTriangle(vertices, texCoords, n, capacity, v2, uv2);
+        lastTop = qTop;
+    }
+    for (int i = 0; i < n; ++i) vertices[i] = vertices[i] * csf;
+    return n;
+}
+
+// ---- drawing
+
+void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
+    float csf = contentScale();
+    // The fill shows the texture alone (no tint); the band below is modulated by white.
+    if (texture && vertexCount > 0) {
+        BorderBand::drawTriangles(r, texture.get(), triangleVertices.data(), textureCoordinates.data(),
+                                  vertexCount, nodeToWorld, csf, rl::TexEnv::Replace, blendFunc);
+    }
+    if (hasBorder && borderTexture && borderCount > 0) {
+        BorderBand::drawTriangles(r, borderTexture.get(), borderVertices.data(), borderTexCoords.data(),
+                                  borderCount, nodeToWorld, csf, rl::TexEnv::Modulate, blendFunc);
+    }
+}

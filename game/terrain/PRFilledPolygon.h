@@ -1,0 +1,78 @@
+#pragma once
+// A node that fills a simple polygon with a repeating texture, optionally with the 18-point
+// textured band along every edge. The race layer fills the visible stretch of the hill line with
+// one (no band) and every terrain module with one (with band).
+//
+// Points are in pixels of the node's space (points multiplied by the content scale factor).
+#include <vector>
+
+#include "base/Ref.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "scene/Node.h"
+#include "terrain/Triangulate.h"
+
+class PRFilledPolygon : public rl::Node {
+public:
+    // An empty polygon: no points, no texture, no band (autoreleased).
+    static PRFilledPolygon* create();
+    // A filled polygon with the given points and fill texture (autoreleased); withBorder is set
+    // before the points so that the band is built with them.
+    static PRFilledPolygon* filledPolygonWithPoints(const rl::Vec2* points, int count, rl::Texture* texture,
+                                                    bool withBorder = false);
+
+    bool initWithPoints(const rl::Vec2* points, int count, rl::Texture* texture);
+    // Replaces the polygon (in order, the last point joined to the first): triangulates it and, with
+    // the border on, rebuilds the band.
+    void setPoints(const rl::Vec2* points, int count);
+    // Fill texture: nearest filtering, repeat in both directions; recomputes texture coordinates.
+    void setTexture(rl::Texture* texture);
+    rl::Texture* getTexture() const { return texture.get(); }
+    void calculateTextureCoordinates();
+
+    void setBlendFunc(rl::BlendMode b) { blendFunc = b; }
+    rl::BlendMode getBlendFunc() const { return blendFunc; }
+    void updateBlendFunc() { blendFunc = rl::BlendMode::Premultiplied; }
+
+    // Set before setPoints/initWithPoints.
+    void setHasBorder(bool b) { hasBorder = b; }
+    bool getHasBorder() const { return hasBorder; }
+
+    // Read-only views for the race and the tests.
+    int getVertexCount() const { return vertexCount; }
+    const rl::Vec2* getTriangleVertices() const { return triangleVertices.data(); }
+    const rl::Vec2* getTextureCoordinates() const { return textureCoordinates.data(); }
+    int getBorderCount() const { return borderCount; }
+    const rl::Vec2* getBorderVertices() const { return borderVertices.data(); }
+    const rl::Vec2* getBorderTexCoords() const { return borderTexCoords.data(); }
+    rl::Texture* getBorderTexture() const { return borderTexture.get(); }
+
+    void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+
+    // The band along the closed polygon points[0..count) (pixels) with texture period T points:
+    // 9 vertices per point for two points or more. Returns the number of vertices written; out
+    // arrays need room for 10 per point.
+    static int buildBorder(const rl::Vec2* points, int count, float T, float contentScale, rl::Vec2* vertices,
+                           rl::Vec2* texCoords);
+
+    PRFilledPolygon() = default;
+
+protected:
+    ~PRFilledPolygon() override = default;
+
+private:
+    // The arrays keep their capacity across setPoints: the ground fill gets new points whenever the
+    // drawn window moves, and after the first windows that costs no allocation.
+    int vertexCount = 0;
+    std::vector<rl::Vec2> triangleVertices;
+    std::vector<rl::Vec2> textureCoordinates;
+    rl::RefPtr<rl::Texture> texture;
+    rl::BlendMode blendFunc = rl::BlendMode::Premultiplied;
+    bool hasBorder = false;
+    rl::RefPtr<rl::Texture> borderTexture;
+    std::vector<rl::Vec2> borderVertices;
+    std::vector<rl::Vec2> borderTexCoords;
+    int borderCount = 0;
+    std::vector<Vector2d> contour;  // scratch for the triangulator
+    std::vector<Vector2d> triangles;
+};
