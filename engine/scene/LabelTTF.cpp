@@ -1,0 +1,82 @@
+#include "scene/LabelTTF.h"
+
+#include "director/Director.h"
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+
+namespace rl {
+
+namespace {
+unsigned long nextLabelId = 0;
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           Size dimensions, TextAlign align) {
+    auto* l = new LabelTTF();
+    l->initWithString(text, fontName, fontSize, dimensions, align);  // a bad font leaves it empty
+    l->autorelease();
+    return l;
+}
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              Size dimensions, TextAlign align) {
+    Sprite::init();
+    // Each label owns one cache entry; the cache keeps the pixels, so a lost GL context is
+    // recovered by TextureCache::reloadAll without drawing the text again.
+    key_ = "#label/" + std::to_string(++nextLabelId);
+    text_ = text;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    align_ = align;
+    rebuild();
+    return texture_ || text_.empty();
+}
+
+LabelTTF::~LabelTTF() {
+    if (Texture* t = texture_.get()) {
+        texture_.reset();
+        TextureCache::instance().removeTexture(t);
+    }
+}
+
+void LabelTTF::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    rebuild();
+}
+
+void LabelTTF::setFontSize(float size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    rebuild();
+}
+
+void LabelTTF::setDimensions(Size d) {
+    if (d == dimensions_) return;
+    dimensions_ = d;
+    rebuild();
+}
+
+void LabelTTF::rebuild() {
+    float scale = Director::shared()->getContentScaleFactor();
+    if (scale <= 0) scale = 1;
+    TextImage image;
+    bool ok = !text_.empty() &&
+              rasterizeText(fontName_, fontSize_ * scale, text_, image,
+                            Size(dimensions_.width * scale, dimensions_.height * scale), align_);
+    ++rasterizeCount_;
+    Texture* old = texture_.get();
+    Texture* t = nullptr;
+    if (ok && image.width > 0 && image.height > 0) {
+        t = TextureCache::instance().addPixels(key_, image.width, image.height, image.rgba.data(), scale);
+    } else if (old) {
+        texture_.reset();
+        TextureCache::instance().removeTexture(old);
+    }
+    setTexture(t);
+    // A boxed label keeps its box even when the text is shorter.
+    if (dimensions_.width > 0 && dimensions_.height > 0 && !t) setContentSize(dimensions_);
+}
+
+}  // namespace rl

@@ -1,0 +1,96 @@
+#include "scene/Sprite.h"
+
+#include <utility>
+
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+
+namespace rl {
+
+Sprite* Sprite::create() { return makeAutoreleased<Sprite>(); }
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new Sprite();
+    s->initWithFile(file);  // a missing picture leaves an empty sprite, never a null one
+    s->autorelease();
+    return s;
+}
+
+Sprite* Sprite::createWithTexture(Texture* texture, Rect rectInPoints) {
+    auto* s = new Sprite();
+    s->initWithTexture(texture, rectInPoints);
+    s->autorelease();
+    return s;
+}
+
+bool Sprite::init() {
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    return initWithTexture(TextureCache::instance().addImage(file));
+}
+
+bool Sprite::initWithTexture(Texture* texture, Rect rectInPoints) {
+    init();
+    texture_.reset(texture);
+    if (rectInPoints.size.width <= 0 && rectInPoints.size.height <= 0 && texture) {
+        rectInPoints = Rect(0, 0, texture->contentSize().width, texture->contentSize().height);
+    }
+    setTextureRect(rectInPoints);
+    return texture != nullptr;
+}
+
+void Sprite::setTexture(Texture* texture) {
+    texture_.reset(texture);
+    Size s = texture ? texture->contentSize() : Size{};
+    setTextureRect(Rect(0, 0, s.width, s.height));
+}
+
+void Sprite::setTextureRect(const Rect& rectInPoints) {
+    rect_ = rectInPoints;
+    setContentSize(rect_.size);
+}
+
+void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
+    float w = contentSize_.width, h = contentSize_.height;
+    out[0].pos = m.apply({0, 0});
+    out[1].pos = m.apply({w, 0});
+    out[2].pos = m.apply({0, h});
+    out[3].pos = m.apply({w, h});
+
+    // Texture coordinates: v runs down the picture (rows are stored top first).
+    float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
+    if (const Texture* t = texture_.get()) {
+        Size ts = t->contentSize();
+        if (ts.width > 0 && ts.height > 0) {
+            u0 = rect_.minX() / ts.width;
+            u1 = rect_.maxX() / ts.width;
+            vTop = rect_.minY() / ts.height;
+            vBottom = rect_.maxY() / ts.height;
+        }
+    }
+    if (flipX_) std::swap(u0, u1);
+    if (flipY_) std::swap(vTop, vBottom);
+    out[0].uv = {u0, vBottom};
+    out[1].uv = {u1, vBottom};
+    out[2].uv = {u0, vTop};
+    out[3].uv = {u1, vTop};
+
+    // Premultiplied: the tint scaled by the opacity, so blending stays (ONE, ONE_MINUS_SRC_ALPHA).
+    unsigned a = worldOpacity;
+    Color4B c{static_cast<uint8_t>(color_.r * a / 255), static_cast<uint8_t>(color_.g * a / 255),
+              static_cast<uint8_t>(color_.b * a / 255), static_cast<uint8_t>(a)};
+    for (int i = 0; i < 4; ++i) out[i].color = c;
+}
+
+void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
+    // No picture, nothing to draw (a missing file or an empty label).
+    if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    Vertex quad[4];
+    buildQuad(nodeToWorld, worldOpacity, quad);
+    r.drawQuad(texture_.get(), quad, blend_);
+}
+
+}  // namespace rl

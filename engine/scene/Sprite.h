@@ -1,0 +1,55 @@
+#pragma once
+// A textured rectangle: a picture (or part of one) drawn as a single quad, tinted by the node's
+// colour and faded by its opacity through premultiplied vertex colours.
+#include <string>
+
+#include "base/Ref.h"
+#include "render/Renderer.h"
+#include "scene/Node.h"
+
+namespace rl {
+
+class Texture;
+
+class Sprite : public Node {
+public:
+    // A missing picture is logged by the texture cache; the sprite still exists, with zero size.
+    static Sprite* create(const std::string& file);
+    // rectInPoints: the part of the texture to show; an empty rect shows the whole texture.
+    static Sprite* createWithTexture(Texture* texture, Rect rectInPoints = {});
+    static Sprite* create();
+
+    bool init() override;
+    bool initWithFile(const std::string& file);
+    bool initWithTexture(Texture* texture, Rect rectInPoints = {});
+
+    // Shows the whole new texture (or nothing when null) and takes its size.
+    void setTexture(Texture* texture);
+    Texture* getTexture() const { return texture_.get(); }
+    // Part of the texture, in points from its top-left corner; also the content size.
+    void setTextureRect(const Rect& rectInPoints);
+    const Rect& getTextureRect() const { return rect_; }
+
+    void setFlipX(bool f) { flipX_ = f; }
+    void setFlipY(bool f) { flipY_ = f; }
+    bool isFlipX() const { return flipX_; }
+    bool isFlipY() const { return flipY_; }
+
+    void setBlendMode(BlendMode b) { blend_ = b; }
+    BlendMode getBlendMode() const { return blend_; }
+
+    // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
+    void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
+    void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
+
+    Sprite() = default;
+
+protected:
+
+    RefPtr<Texture> texture_;
+    Rect rect_;
+    bool flipX_ = false, flipY_ = false;
+    BlendMode blend_ = BlendMode::Premultiplied;
+};
+
+}  // namespace rl
