@@ -34,10 +34,8 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
 }
 
 LabelTTF::~LabelTTF() {
-    if (Texture* t = texture_.get()) {
-        texture_.reset();
-        TextureCache::instance().removeTexture(t);
-    }
+    // Drop the cache's entry while our reference still keeps the pointer unique.
+    if (Texture* t = texture_.get()) TextureCache::instance().removeTexture(t);
 }
 
 void LabelTTF::setString(const std::string& text) {
@@ -71,7 +69,6 @@ void LabelTTF::rebuild() {
     if (ok && image.width > 0 && image.height > 0) {
         t = TextureCache::instance().addPixels(key_, image.width, image.height, image.rgba.data(), scale);
     } else if (old) {
-        texture_.reset();
         TextureCache::instance().removeTexture(old);
     }
     setTexture(t);
