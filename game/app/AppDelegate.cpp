@@ -1,0 +1,37 @@
+// AppDelegate: launch runs the first scene at 60 frames a second; background pauses the director
+// and the music, foreground resumes both and tells the race it was away.
+#include "app/AppDelegate.h"
+
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "director/View.h"
+#include "state/GameManager.h"
+
+AppDelegate::SceneFactory AppDelegate::firstSceneFactory = nullptr;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    rl::Director* director = rl::Director::shared();
+    director->setView(rl::View::shared());
+    director->setAnimationInterval(1.0 / 60);
+    // GameManager and GameState come into being on their first use by the screens.
+    rl::Scene* first = firstSceneFactory ? firstSceneFactory() : nullptr;
+    if (first) {
+        director->runWithScene(first);
+    } else {
+        rl::log("launch: no first scene");
+    }
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    rl::Director::shared()->pause();
+    rl::Audio::instance().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    rl::Director::shared()->resume();
+    rl::Audio::instance().resumeBackgroundMusic();
+    // The race opens its pause menu on its next frame.
+    GameManager::sharedGameManager()->resumedFromBackground = true;
+}
