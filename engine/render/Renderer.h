@@ -59,6 +59,9 @@ public:
     virtual Viewport viewport() const = 0;
     // The last finished frame as straight RGBA rows, top row first; false when nothing to read.
     virtual bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) = 0;
+    // Keep a copy of every finished frame before it is presented, so readPixels also works after
+    // the swap on a real window (screenshots at exit, scripted shots). Costs a read-back a frame.
+    virtual void setKeepLastFrame(bool /*on*/) {}
     // After a lost context: forget every GPU object (textures are then recreated by the cache).
     virtual void contextLost() = 0;
 };

@@ -1,0 +1,158 @@
+// The backend-independent half of the renderers: letterbox, sprite batching, line tessellation
+// and the per-frame counters.
+#include "render/BatchRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rl {
+
+Viewport BatchRenderer::letterbox(int drawableW, int drawableH, Size design) {
+    Viewport vp;
+    if (drawableW <= 0 || drawableH <= 0) return vp;
+    if (design.width <= 0 || design.height <= 0) {
+        vp.width = drawableW;
+        vp.height = drawableH;
+        return vp;
+    }
+    float scale = std::min(drawableW / design.width, drawableH / design.height);
+    vp.width = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, drawableW);
+    vp.height = std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, drawableH);
+    vp.x = (drawableW - vp.width) / 2;
+    vp.y = (drawableH - vp.height) / 2;
+    return vp;
+}
+
+void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4F clear) {
+    if (inFrame_) endFrame();
+    viewport_ = letterbox(drawableW, drawableH, design);
+    design_ = (design.width > 0 && design.height > 0) ? design
+                                                      : Size{static_cast<float>(std::max(drawableW, 0)),
+                                                             static_cast<float>(std::max(drawableH, 0))};
+    scale_ = design_.width > 0 ? viewport_.width / design_.width : 1.0f;
+    current_ = {};
+    batch_.clear();
+    inFrame_ = true;
+    onBeginFrame(drawableW, drawableH, viewport_, clear);
+}
+
+void BatchRenderer::endFrame() {
+    if (!inFrame_) return;
+    flush();
+    onEndFrame();
+    last_ = current_;
+    inFrame_ = false;
+}
+
+void BatchRenderer::addDrawCall(int vertices) {
+    current_.drawCalls += 1;
+    current_.vertices += vertices;
+}
+
+void BatchRenderer::flush() {
+    if (batch_.empty()) return;
+    int quads = static_cast<int>(batch_.size() / 4);
+    submitQuads(batchTexture_, batchBlend_, batch_.data(), quads);
+    addDrawCall(static_cast<int>(batch_.size()));
+    batch_.clear();
+}
+
+void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ ||
+                            batch_.size() >= static_cast<std::size_t>(kMaxBatchQuads) * 4)) {
+        flush();
+    }
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+    batch_.insert(batch_.end(), quad, quad + 4);
+}
+
+void BatchRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, TexEnv env,
+                                  BlendMode blend) {
+    flush();
+    count -= count % 3;
+    if (!v || count <= 0) return;
+    const Vertex* src = v;
+    if (env == TexEnv::Replace) {
+        // Texel alone: the same shader with white, opaque vertex colours.
+        scratch_.assign(v, v + count);
+        for (Vertex& x : scratch_) x.color = Color4B{255, 255, 255, 255};
+        src = scratch_.data();
+    }
+    submitTriangles(texture, blend, src, count);
+    addDrawCall(count);
+}
+
+void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, Color4B color,
+                                        std::vector<Vertex>& out) {
+    out.clear();
+    if (!p || count < 2 || !(width > 0)) return;
+    float half = width * 0.5f;
+    // Left normal of segment i (from p[i] to p[i+1]); zero for repeated points.
+    auto normal = [&](int i) {
+        Vec2 d = p[i + 1] - p[i];
+        float len = d.length();
+        return len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{};
+    };
+    std::vector<Vec2> left(count), right(count);
+    for (int i = 0; i < count; ++i) {
+        Vec2 n0 = i > 0 ? normal(i - 1) : normal(0);
+        Vec2 n1 = i < count - 1 ? normal(i) : normal(count - 2);
+        Vec2 m = n0 + n1;
+        float ml = m.length();
+        Vec2 offset;
+        if (ml < 1e-6f) {
+            offset = n1 * half;  // a full turn back: no sensible mitre
+        } else {
+            m = m * (1.0f / ml);
+            float cosHalf = m.x * n1.x + m.y * n1.y;
+            // Mitre length grows as 1/cos of half the turn; capped so sharp corners do not spike.
+            float len = half / std::max(cosHalf, 0.25f);
+            offset = m * len;
+        }
+        left[i] = p[i] + offset;
+        right[i] = p[i] - offset;
+    }
+    out.reserve(static_cast<std::size_t>(count - 1) * 6);
+    auto vert = [&](Vec2 pos) { return Vertex{pos, Vec2{0.5f, 0.5f}, color}; };
+    for (int i = 0; i + 1 < count; ++i) {
+        if (p[i] == p[i + 1]) continue;
+        out.push_back(vert(right[i]));
+        out.push_back(vert(right[i + 1]));
+        out.push_back(vert(left[i]));
+        out.push_back(vert(left[i]));
+        out.push_back(vert(right[i + 1]));
+        out.push_back(vert(left[i + 1]));
+    }
+}
+
+void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Color4F color) {
+    flush();
+    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    float a = std::clamp(color.a, 0.0f, 1.0f);
+    Color4B c{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
+    tessellateLineStrip(points, count, width, c, scratch_);
+    if (scratch_.empty()) return;
+    int n = static_cast<int>(scratch_.size());
+    submitTriangles(nullptr, BlendMode::Premultiplied, scratch_.data(), n);
+    addDrawCall(n);
+}
+
+void BatchRenderer::setClip(const Rect& r) {
+    flush();
+    if (r.size.width <= 0 || r.size.height <= 0) {
+        onScissor(viewport_);
+        return;
+    }
+    // Design points → drawable pixels, kept inside the letterboxed viewport.
+    float x0 = viewport_.x + r.minX() * scale_, y0 = viewport_.y + r.minY() * scale_;
+    float x1 = viewport_.x + r.maxX() * scale_, y1 = viewport_.y + r.maxY() * scale_;
+    int ix0 = std::max(viewport_.x, static_cast<int>(std::floor(x0)));
+    int iy0 = std::max(viewport_.y, static_cast<int>(std::floor(y0)));
+    int ix1 = std::min(viewport_.x + viewport_.width, static_cast<int>(std::ceil(x1)));
+    int iy1 = std::min(viewport_.y + viewport_.height, static_cast<int>(std::ceil(y1)));
+    Viewport s{ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+    onScissor(s);
+}
+
+}  // namespace rl

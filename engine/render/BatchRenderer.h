@@ -1,0 +1,69 @@
+#pragma once
+// The part of every renderer that does not touch a GPU: the letterboxed viewport, the sprite
+// batch (quads gathered until the texture or blend mode changes), flushing before custom drawing,
+// line strips turned into triangles, and the per-frame counters. The GL and null renderers
+// derive from it, so a headless run counts exactly the draw calls a drawn one makes.
+#include <vector>
+
+#include "render/Renderer.h"
+
+namespace rl {
+
+class BatchRenderer : public Renderer {
+public:
+    // Quads gathered per draw call before the batch is flushed for room.
+    static constexpr int kMaxBatchQuads = 4096;
+
+    // Uniform scale of the design size into the drawable, centred; black bars fill the rest.
+    static Viewport letterbox(int drawableW, int drawableH, Size design);
+
+    void beginFrame(int drawableW, int drawableH, Size design, Color4F clear) override;
+    void endFrame() override;
+    void drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) override;
+    void drawTriangles(const Texture* texture, const Vertex* v, int count, TexEnv env,
+                       BlendMode blend) override;
+    void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
+    void setClip(const Rect& designRect) override;
+    FrameStats lastFrameStats() const override { return last_; }
+    Viewport viewport() const override { return viewport_; }
+
+    // Counters of the frame being drawn (lastFrameStats() is the finished one).
+    FrameStats currentFrameStats() const { return current_; }
+    bool inFrame() const { return inFrame_; }
+    Size designSize() const { return design_; }
+    // Pixels of the drawable per design point.
+    float designScale() const { return scale_; }
+
+    // Triangles (as a list) for a line strip of the given width, mitred at the joints.
+    static void tessellateLineStrip(const Vec2* points, int count, float width, Color4B color,
+                                    std::vector<Vertex>& out);
+
+protected:
+    // Hooks for the backend. A scissor rectangle is in drawable pixels (origin bottom left).
+    virtual void onBeginFrame(int drawableW, int drawableH, const Viewport& vp, Color4F clear) = 0;
+    virtual void onEndFrame() = 0;
+    // quadCount quads of 4 vertices each (bottom-left, bottom-right, top-left, top-right).
+    virtual void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) = 0;
+    virtual void submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) = 0;
+    virtual void onScissor(const Viewport& pixels) = 0;
+
+    // Draws what the batch holds (one draw call) and empties it.
+    void flush();
+    // True when the pending batch would draw with this texture.
+    bool batchUses(const Texture* texture) const { return !batch_.empty() && batchTexture_ == texture; }
+
+private:
+    void addDrawCall(int vertices);
+
+    std::vector<Vertex> batch_;
+    std::vector<Vertex> scratch_;
+    const Texture* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Premultiplied;
+    Viewport viewport_;
+    Size design_;
+    float scale_ = 1;
+    FrameStats current_, last_;
+    bool inFrame_ = false;
+};
+
+}  // namespace rl
