@@ -9,6 +9,9 @@ namespace rl {
 
 class Node;
 
+// Frame times are sums of float 1/60 steps: an action due within this margin ends in this frame.
+constexpr float kActionEpsilon = 1e-4f;
+
 class Action : public Ref {
 public:
     virtual void startWithTarget(Node* target) { target_ = target; }
@@ -39,7 +42,7 @@ class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ >= duration_; }
+    bool isDone() const override { return elapsed_ + kActionEpsilon >= duration_; }
     float getElapsed() const { return elapsed_; }
 
 protected:
@@ -72,6 +75,7 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);
+    void removeAllActions();  // everything (the director's reset)
 
 private:
     struct Impl;

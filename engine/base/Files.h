@@ -12,6 +12,8 @@ public:
     static const std::string& assetRoot();
     // Full path of an asset name, preferring the 2x picture when `preferHiRes`; empty when missing.
     static std::string fullPathForAsset(const std::string& name, bool preferHiRes = false);
+    // The same, also telling the scale the found file was made for (2 for a file under "2x", else 1).
+    static std::string fullPathForAsset(const std::string& name, bool preferHiRes, float* fileScale);
     static bool exists(const std::string& path);
     static bool readFile(const std::string& path, std::vector<unsigned char>& out);
 };

@@ -65,6 +65,7 @@ public:
 private:
     Director();
     void drawScene();
+    void drawStats();
 
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
@@ -78,6 +79,9 @@ private:
     bool paused_ = false, ended_ = false, stats_ = false;
     bool sendCleanupToScene_ = false;
     class Node* statsLabel_ = nullptr;
+    double statsSince_ = -1;          // wall-clock seconds of the last rate measurement
+    unsigned long statsFrames_ = 0;
+    float fps_ = 0;
 };
 
 }  // namespace rl

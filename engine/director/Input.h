@@ -22,7 +22,7 @@ public:
     void touchDown(int id, Vec2 p) { push({InputEvent::Kind::TouchDown, id, p}); }
     void touchMove(int id, Vec2 p) { push({InputEvent::Kind::TouchMove, id, p}); }
     void touchUp(int id, Vec2 p) { push({InputEvent::Kind::TouchUp, id, p}); }
-    void backKey() { push({InputEvent::Kind::BackKey}); }
+    void backKey() { InputEvent e; e.kind = InputEvent::Kind::BackKey; push(e); }
     void accelerometer(float x, float y, float z) {
         InputEvent e; e.kind = InputEvent::Kind::Accelerometer; e.ax = x; e.ay = y; e.az = z; push(e);
     }

@@ -22,12 +22,14 @@ public:
                   int repeat, float delay, bool paused);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
+    void unscheduleAllTargets();  // everything (the director's reset)
+    bool isUpdateScheduled(const Node* target) const;
     bool isScheduled(const Node* target, const std::string& key) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const;
 
-    // A free-standing timer (engine services such as the fade transitions).
+    // Multiplies every frame's dt (1 = real speed).
     void setTimeScale(float s) { timeScale_ = s; }
 
 private:

@@ -59,10 +59,15 @@ public:
     void touchCancelledAll();
     std::size_t activeTouches() const;
 
+    // Off: new touches are ignored and touches under way are cancelled when they move or end
+    // (scene transitions turn dispatch off while they play).
+    void setDispatchEvents(bool on);
+    bool isDispatchEvents() const;
+
 private:
     TouchDispatcher() = default;
     struct Impl;
-    Impl* impl();
+    Impl* impl() const;
 };
 
 }  // namespace rl

@@ -76,6 +76,10 @@ public:
     Color3B getColor() const { return color_; }
     virtual void setOpacity(uint8_t o) { opacity_ = o; }
     uint8_t getOpacity() const { return opacity_; }
+    // Whether this node's opacity multiplies into its children's (on by default; colour layers turn
+    // it off, their opacity being the alpha of their colour).
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
     // --- life in the running scene
     virtual void onEnter();
@@ -99,6 +103,7 @@ public:
 
     // --- scheduler: per-frame update() and interval timers identified by a key
     void scheduleUpdate();              // update(dt) every frame
+    void scheduleUpdateWithPriority(int priority);  // lower priorities run first
     void unscheduleUpdate();
     virtual void update(float /*dt*/) {}
     // interval 0 = every frame; repeat = extra runs after the first (-1 forever); delay before the first
@@ -118,6 +123,8 @@ public:
     void setUserData(void* p) { userData_ = p; }
 
 protected:
+    template <class T, class... Args>
+    friend T* makeAutoreleased(Args&&... args);
     Node();
     ~Node() override;
 
@@ -133,6 +140,7 @@ protected:
     bool paused_ = false;
     Color3B color_;
     uint8_t opacity_ = 255;
+    bool cascadeOpacity_ = true;
 
 private:
     friend class Scheduler;

@@ -1,0 +1,221 @@
+// The director: the frame loop, scene swaps, pause, and the frame-rate display.
+//
+// Sections: construction and surface · scenes · frame · frame-rate display · reset
+#include "director/Director.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "actions/Action.h"
+#include "base/Log.h"
+#include "director/Input.h"
+#include "director/Scheduler.h"
+#include "director/Touch.h"
+#include "director/View.h"
+#include "render/Renderer.h"
+#include "scene/Scene.h"
+
+#if __has_include("scene/LabelTTF.h")
+#include "scene/LabelTTF.h"
+#define RL_HAVE_LABEL 1
+#endif
+
+namespace rl {
+
+namespace {
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+// --- construction and surface
+
+Director* Director::shared() {
+    static Director* d = new Director;  // never destroyed: nodes may die during static teardown
+    return d;
+}
+
+Director::Director()
+    : view_(View::shared()), scheduler_(new Scheduler), actionManager_(new ActionManager) {}
+
+void Director::setView(View* v) { view_ = v ? v : View::shared(); }
+void Director::setRenderer(Renderer* r) { renderer_ = r; }
+
+Size Director::getWinSize() const { return view_->getDesignResolutionSize(); }
+
+Size Director::getWinSizeInPixels() const {
+    const Size s = getWinSize();
+    return {s.width * contentScale_, s.height * contentScale_};
+}
+
+void Director::setContentScaleFactor(float f) {
+    if (f > 0) contentScale_ = f;
+}
+
+void Director::setGLDefaultValues() {
+    // The renderer sets its whole state at the start of every frame; nothing is cached here.
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) interval_ = seconds;
+}
+
+float Director::getDeltaTime() const { return paused_ ? 0.0f : static_cast<float>(interval_); }
+
+// --- scenes
+
+void Director::runWithScene(Scene* s) {
+    if (!s) {
+        log("Director::runWithScene: null scene");
+        return;
+    }
+    if (running_ || next_) {
+        replaceScene(s);
+        return;
+    }
+    s->retain();
+    running_ = s;
+    s->onEnter();
+    s->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* s) {
+    if (!s) {
+        log("Director::replaceScene: null scene");
+        return;
+    }
+    if (!running_ && !next_) {
+        runWithScene(s);
+        return;
+    }
+    s->retain();
+    if (next_) next_->release();  // the last request of a frame wins
+    next_ = s;
+    sendCleanupToScene_ = true;
+}
+
+void Director::setNextScene() {
+    if (!next_) return;
+    Scene* old = running_;
+    Scene* next = next_;
+    next_ = nullptr;
+    running_ = next;
+    // A transition keeps the old scene playing under it; anything else replaces it now. A transition
+    // that is itself replaced ends at once (the next one shows what it was bringing in).
+    if (old && (!next->isTransition() || old->isTransition())) {
+        old->onExit();
+        if (sendCleanupToScene_) old->cleanup();
+    }
+    // The scene a transition brings in is running already.
+    if (!next->isRunning()) {
+        next->onEnter();
+        if (!next->isTransition()) next->onEnterTransitionDidFinish();
+    }
+    if (old) old->release();
+}
+
+// --- state
+
+void Director::pause() { paused_ = true; }
+void Director::resume() { paused_ = false; }
+void Director::end() { ended_ = true; }
+void Director::setDisplayStats(bool on) { stats_ = on; }
+
+// --- frame
+
+void Director::mainLoop() {
+    ++frames_;
+    InputQueue::instance().deliver();
+    setNextScene();  // a scene asked for between frames, or by input, plays from this frame on
+    if (!paused_) {
+        const float dt = static_cast<float>(interval_);
+        scheduler_->update(dt);
+        actionManager_->update(dt);
+    }
+    setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
+    drawScene();
+    AutoreleasePool::drain();
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    const Size frame = view_->getFrameSize();
+    renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
+                          Color4F{0, 0, 0, 1});
+    if (running_) running_->visit(*renderer_, Affine::identity(), 255);
+    if (stats_) drawStats();
+    renderer_->endFrame();
+}
+
+// --- frame-rate display
+
+void Director::drawStats() {
+    // Frames per second of real time, measured over half a second, and the previous frame's draw calls.
+    const double now = wallSeconds();
+    if (statsSince_ < 0) {
+        statsSince_ = now;
+        statsFrames_ = frames_;
+    } else if (now - statsSince_ >= 0.5) {
+        fps_ = static_cast<float>((frames_ - statsFrames_) / (now - statsSince_));
+        statsSince_ = now;
+        statsFrames_ = frames_;
+    }
+#ifdef RL_HAVE_LABEL
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f / %d", fps_, renderer_->lastFrameStats().drawCalls);
+    if (!statsLabel_) {
+        LabelTTF* label = LabelTTF::create(text, "rockextrabold.ttf", 12);
+        if (!label) return;
+        label->retain();
+        label->setAnchorPoint({0, 0});
+        label->setPosition(2, 2);
+        statsLabel_ = label;
+    } else {
+        static_cast<LabelTTF*>(statsLabel_)->setString(text);
+    }
+    statsLabel_->visit(*renderer_, Affine::identity(), 255);
+#endif
+}
+
+// --- reset
+
+void Director::reset() {
+    Scene* old = running_;
+    Scene* next = next_;
+    running_ = next_ = nullptr;
+    if (old) {
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    if (next) {
+        if (next->isRunning()) next->onExit();
+        next->cleanup();
+        next->release();
+    }
+    if (statsLabel_) {
+        statsLabel_->release();
+        statsLabel_ = nullptr;
+    }
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAllTargets();
+    TouchDispatcher::instance().removeAll();
+    KeypadDispatcher::instance().removeAll();
+    AccelerometerDispatcher::instance().removeAll();
+    InputQueue::instance().clear();
+    AutoreleasePool::drain();
+    // Objects freed by the drain may have stopped more actions and timers.
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAllTargets();
+    frames_ = 0;
+    paused_ = ended_ = stats_ = false;
+    sendCleanupToScene_ = false;
+    statsSince_ = -1;
+    fps_ = 0;
+    interval_ = 1.0 / 60;
+    contentScale_ = 1;
+    scheduler_->setTimeScale(1);
+}
+
+}  // namespace rl
