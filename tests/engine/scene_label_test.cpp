@@ -1,0 +1,93 @@
+// TrueType labels: size in points at any pixel density, and drawing the text again only when needed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SceneTestRenderer.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "director/Director.h"
+#include "render/Texture.h"
+#include "render/TextureCache.h"
+#include "scene/LabelTTF.h"
+
+using namespace rl;
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (FILE* f = std::fopen(kFont, "rb")) {
+            std::fclose(f);
+        } else {
+            GTEST_SKIP() << "no test font at " << kFont;
+        }
+        TextureCache::instance().setRenderer(&renderer);
+    }
+    void TearDown() override {
+        Director::shared()->setContentScaleFactor(1);
+        AutoreleasePool::drain();
+        TextureCache::instance().setRenderer(nullptr);
+    }
+    test::SceneTestRenderer renderer;
+};
+
+}  // namespace
+
+TEST_F(LabelTest, ContentSizeStaysInPointsAtEveryScale) {
+    LabelTTF* one = LabelTTF::create("Score:120", kFont, 12);
+    Director::shared()->setContentScaleFactor(2);
+    LabelTTF* two = LabelTTF::create("Score:120", kFont, 12);
+    ASSERT_NE(one->getTexture(), nullptr);
+    ASSERT_NE(two->getTexture(), nullptr);
+    Size a = one->getContentSize(), b = two->getContentSize();
+    EXPECT_GT(a.width, 30);
+    EXPECT_GT(a.height, 8);
+    // Drawn with twice the pixels, within a pixel or two of rounding.
+    EXPECT_NEAR(b.width, a.width, 2);
+    EXPECT_NEAR(b.height, a.height, 2);
+    EXPECT_EQ(two->getTexture()->pixelsWide(), static_cast<int>(b.width * 2));
+}
+
+TEST_F(LabelTest, RasterisesOnlyWhenTheTextOrSizeChanges) {
+    LabelTTF* l = LabelTTF::create("12", kFont, 20);
+    EXPECT_EQ(l->rasterizeCount(), 1);
+    l->setString("12");
+    l->setFontSize(20);
+    EXPECT_EQ(l->rasterizeCount(), 1);
+    float narrow = l->getContentSize().width;
+    l->setString("1234");
+    EXPECT_EQ(l->rasterizeCount(), 2);
+    EXPECT_GT(l->getContentSize().width, narrow);
+    l->setFontSize(40);
+    EXPECT_EQ(l->rasterizeCount(), 3);
+}
+
+TEST_F(LabelTest, EmptyTextAndMissingFontGiveEmptyLabels) {
+    LabelTTF* empty = LabelTTF::create("", kFont, 12);
+    EXPECT_EQ(empty->getTexture(), nullptr);
+    EXPECT_EQ(empty->getContentSize().width, 0);
+
+    std::string logged;
+    setLogSink([&](const std::string& line) { logged += line; });
+    LabelTTF* bad = LabelTTF::create("x", "no-such-font.ttf", 12);
+    setLogSink(nullptr);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->getTexture(), nullptr);
+    EXPECT_NE(logged.find("no-such-font.ttf"), std::string::npos);
+}
+
+TEST_F(LabelTest, TextSurvivesAReloadOfAllTextures) {
+    LabelTTF* l = LabelTTF::create("Time out!", kFont, 16);
+    Texture* t = l->getTexture();
+    ASSERT_NE(t, nullptr);
+    unsigned before = t->handle();
+    Size size = l->getContentSize();
+    TextureCache::instance().reloadAll();
+    EXPECT_EQ(l->getTexture(), t);
+    EXPECT_NE(t->handle(), before);  // a new GPU texture from the kept pixels
+    EXPECT_EQ(l->getContentSize(), size);
+}

@@ -1,0 +1,148 @@
+// Sprites: one quad each, premultiplied tint and opacity, texture rectangles, flips, 2x pictures
+// and missing pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SceneTestRenderer.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "render/TextureCache.h"
+#include "scene/Node.h"
+#include "scene/Sprite.h"
+
+using namespace rl;
+
+namespace {
+
+class SpriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextureCache::instance().setRenderer(&renderer);
+        std::vector<uint8_t> px(64 * 32 * 4, 255);
+        tex = TextureCache::instance().addPixels("scene-test/64x32", 64, 32, px.data(), 1);
+        tex2x = TextureCache::instance().addPixels("scene-test/64x32@2x", 64, 32, px.data(), 2);
+        root = Node::create();
+        root->retain();
+    }
+    void TearDown() override {
+        root->release();
+        AutoreleasePool::drain();
+        TextureCache::instance().removeTexture(tex);
+        TextureCache::instance().removeTexture(tex2x);
+        TextureCache::instance().setRenderer(nullptr);
+    }
+    void drawAll() {
+        renderer.quads.clear();
+        root->visit(renderer, Affine::identity(), 255);
+    }
+    test::SceneTestRenderer renderer;
+    Texture* tex = nullptr;
+    Texture* tex2x = nullptr;
+    Node* root = nullptr;
+};
+
+void expectPoint(Vec2 got, Vec2 want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4);
+    EXPECT_NEAR(got.y, want.y, 1e-4);
+}
+
+}  // namespace
+
+TEST_F(SpriteTest, TintAndOpacityArePremultipliedIntoTheVertexColours) {
+    struct Case {
+        Color3B color;
+        uint8_t opacity, parentOpacity;
+        Color4B want;
+    };
+    const std::vector<Case> cases = {
+        {{200, 100, 50}, 255, 255, {200, 100, 50, 255}},
+        {{200, 100, 50}, 128, 255, {100, 50, 25, 128}},
+        {{255, 255, 255}, 255, 51, {51, 51, 51, 51}},   // a parent's fade reaches the sprite
+        {{200, 200, 200}, 255, 255, {200, 200, 200, 255}},  // the locked-item grey
+        {{255, 0, 0}, 0, 255, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setColor(c.color);
+        s->setOpacity(c.opacity);
+        root->setOpacity(c.parentOpacity);
+        root->removeAllChildren();
+        root->addChild(s);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        for (const Vertex& v : renderer.quads[0].v) EXPECT_EQ(v.color, c.want);
+    }
+}
+
+TEST_F(SpriteTest, EachSpriteIsOneQuadOfItsTexture) {
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setPosition(100 + 10 * i, 50);
+        root->addChild(s);
+    }
+    Sprite* additive = Sprite::createWithTexture(tex);
+    additive->setBlendMode(BlendMode::Additive);
+    root->addChild(additive);
+    drawAll();
+    ASSERT_EQ(renderer.quads.size(), 4u);
+    for (const auto& q : renderer.quads) EXPECT_EQ(q.texture, tex);
+    EXPECT_EQ(renderer.quads[0].blend, BlendMode::Premultiplied);
+    EXPECT_EQ(renderer.quads[3].blend, BlendMode::Additive);
+    // Anchor in the middle: a 64 × 32 picture at (100, 50) spans 68..132 × 34..66.
+    const auto& v = renderer.quads[0].v;
+    expectPoint(v[0].pos, {68, 34});
+    expectPoint(v[1].pos, {132, 34});
+    expectPoint(v[2].pos, {68, 66});
+    expectPoint(v[3].pos, {132, 66});
+}
+
+TEST_F(SpriteTest, TextureRectAndFlipsChooseTheTextureCoordinates) {
+    struct Case {
+        bool flipX, flipY;
+        Vec2 bottomLeft, topRight;  // uv, v running down the picture
+    };
+    const std::vector<Case> cases = {
+        {false, false, {0.25f, 0.75f}, {0.75f, 0.25f}},
+        {true, false, {0.75f, 0.75f}, {0.25f, 0.25f}},
+        {false, true, {0.25f, 0.25f}, {0.75f, 0.75f}},
+        {true, true, {0.75f, 0.25f}, {0.25f, 0.75f}},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::createWithTexture(tex, Rect(16, 8, 32, 16));
+        EXPECT_EQ(s->getContentSize(), Size(32, 16));
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        root->removeAllChildren();
+        root->addChild(s);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        expectPoint(renderer.quads[0].v[0].uv, c.bottomLeft);
+        expectPoint(renderer.quads[0].v[3].uv, c.topRight);
+    }
+}
+
+TEST_F(SpriteTest, ContentSizeIsInPoints) {
+    Sprite* s = Sprite::createWithTexture(tex2x);
+    EXPECT_EQ(s->getContentSize(), Size(32, 16));
+    s->setTexture(tex);
+    EXPECT_EQ(s->getContentSize(), Size(64, 32));
+    s->setTexture(nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+}
+
+TEST_F(SpriteTest, MissingPictureGivesAnEmptySpriteThatDrawsNothing) {
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    Sprite* s = Sprite::create("no-such-picture.png");
+    setLogSink(nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getTexture(), nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("no-such-picture.png"), std::string::npos);
+    root->addChild(s);
+    drawAll();
+    EXPECT_TRUE(renderer.quads.empty());
+}
