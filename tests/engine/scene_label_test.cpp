@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "SceneTestRenderer.h"
+#include "RecordingRenderer.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/Director.h"
@@ -32,7 +32,7 @@ protected:
         AutoreleasePool::drain();
         TextureCache::instance().setRenderer(nullptr);
     }
-    test::SceneTestRenderer renderer;
+    test::RecordingRenderer renderer;
 };
 
 }  // namespace

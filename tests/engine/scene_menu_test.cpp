@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "core_fixture.h"
+#include "director/Input.h"
 #include "director/Touch.h"
 #include "scene/Menu.h"
 #include "scene/MenuItem.h"
 #include "scene/MenuItemToggle.h"
 #include "scene/Node.h"
+#include "widgets/ControlButton.h"
 
 using namespace rl;
 
@@ -222,4 +225,55 @@ TEST_F(MenuTest, NullItemsAreSkipped) {
     Menu* menu = Menu::createWithArray({nullptr, a, nullptr});
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->childrenCount(), 1u);
+}
+
+// Through the real frame loop: a menu item over a control button and over a touch layer gets the
+// touch first, and a touch beside it still reaches the layer.
+
+namespace {
+struct TouchLayerProbe : Layer {
+    int began = 0;
+    void touchesBegan(const TouchSet& s) override { began += static_cast<int>(s.size()); }
+};
+class MenuFrameTest : public test::CoreTest {};
+}  // namespace
+
+TEST_F(MenuFrameTest, MenuComesBeforeControlButtonsAndLayers) {
+    Layer* layer = stage();
+    auto* probe = new TouchLayerProbe();
+    probe->init();
+    probe->autorelease();
+    probe->setTouchEnabled(true);
+    layer->addChild(probe);
+    ControlButton* button = ControlButton::create(Rect(40, 40, 40, 40));
+    button->setRadius(20);
+    button->setIsHoldable(true);
+    layer->addChild(button);
+    int taps = 0;
+    MenuItem* item = MenuItem::create([&](Ref*) { ++taps; });
+    item->setContentSize({30, 30});
+    Menu* menu = Menu::create(item);
+    menu->setPosition(40, 40);
+    layer->addChild(menu);
+    frames(1);
+
+    auto& in = InputQueue::instance();
+    in.touchDown(1, {40, 40});
+    frames(1);
+    EXPECT_FALSE(button->isActive());
+    in.touchUp(1, {40, 40});
+    frames(1);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(probe->began, 0);
+
+    in.touchDown(2, {40, 58});  // on the button's circle, beside the item
+    frames(1);
+    EXPECT_TRUE(button->isActive());
+    in.touchUp(2, {40, 58});
+    in.touchDown(3, {200, 200});
+    frames(1);
+    EXPECT_FALSE(button->isActive());
+    EXPECT_EQ(probe->began, 1);
+    in.touchUp(3, {200, 200});
+    frames(1);
 }

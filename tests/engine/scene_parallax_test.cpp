@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "SceneTestRenderer.h"
+#include "RecordingRenderer.h"
 #include "base/Ref.h"
 #include "scene/Node.h"
 #include "scene/ParallaxNode.h"
@@ -20,7 +20,7 @@ TEST(ParallaxTest, ChildrenMoveAtTheirRatio) {
         {{1, 1}, {-40, 5}},      // moves with the layer
         {{2, 0}, {7, 0}},
     };
-    test::SceneTestRenderer renderer;
+    test::RecordingRenderer renderer;
     Node* layer = Node::create();  // the layer a camera moves
     layer->retain();
     ParallaxNode* parallax = ParallaxNode::create();

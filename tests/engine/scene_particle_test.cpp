@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "SceneTestRenderer.h"
+#include "RecordingRenderer.h"
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
@@ -88,7 +88,7 @@ TEST_F(ParticleTest, EmissionStopsWhenFull) {
 }
 
 TEST_F(ParticleTest, EveryLiveParticleIsOnePremultipliedQuad) {
-    test::SceneTestRenderer renderer;
+    test::RecordingRenderer renderer;
     TextureCache::instance().setRenderer(&renderer);
     std::vector<uint8_t> px(8 * 8 * 4, 255);
     Texture* fire = TextureCache::instance().addPixels("scene-test/fire", 8, 8, px.data(), 1);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestRenderer.h"
+#include "RecordingRenderer.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "render/TextureCache.h"
@@ -37,7 +37,7 @@ protected:
         renderer.quads.clear();
         root->visit(renderer, Affine::identity(), 255);
     }
-    test::SceneTestRenderer renderer;
+    test::RecordingRenderer renderer;
     Texture* tex = nullptr;
     Texture* tex2x = nullptr;
     Node* root = nullptr;
