@@ -24,6 +24,7 @@ int ViewAutoScale(rl::View* view, int width, int height) {
 
 void rlSurfaceCreated(int widthPx, int heightPx) {
     rl::Director* director = rl::Director::shared();
+    // Our director always holds a view, so the delegate tells a re-created surface from the first.
     if (director->getView() && g_app) {
         // The GL context was lost with the old surface: the textures and GL state go again.
         rl::TextureCache::instance().reloadAll();
