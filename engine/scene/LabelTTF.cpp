@@ -60,9 +60,9 @@ void LabelTTF::rebuild() {
     float scale = Director::shared()->getContentScaleFactor();
     if (scale <= 0) scale = 1;
     TextImage image;
-    bool ok = !text_.empty() &&
-              rasterizeText(fontName_, fontSize_ * scale, text_, image,
-                            Size(dimensions_.width * scale, dimensions_.height * scale), align_);
+    bool ok =
+        !text_.empty() && rasterizeText(fontName_, fontSize_ * scale, text_, image,
+                                        Size(dimensions_.width * scale, dimensions_.height * scale), align_);
     ++rasterizeCount_;
     Texture* old = texture_.get();
     Texture* t = nullptr;

@@ -20,8 +20,8 @@ bool MenuItemLabel::initWithLabel(Node* label, Callback callback) {
 
 void MenuItemLabel::setLabel(Node* label) {
     if (label_ == label) return;
-    if (label_) removeChild(label_, true);
-    label_ = label;
+    if (label_) removeChild(label_.get(), true);
+    label_.reset(label);
     if (label) {
         label->setAnchorPoint({0, 0});
         label->setPosition(0, 0);
@@ -32,7 +32,7 @@ void MenuItemLabel::setLabel(Node* label) {
 }
 
 void MenuItemLabel::setString(const std::string& text) {
-    if (auto* l = dynamic_cast<LabelTTF*>(label_)) {
+    if (auto* l = dynamic_cast<LabelTTF*>(label_.get())) {
         l->setString(text);
         setContentSize(l->getContentSize());
     }

@@ -13,7 +13,7 @@ public:
     bool initWithLabel(Node* label, Callback callback);
 
     void setLabel(Node* label);
-    Node* getLabel() const { return label_; }
+    Node* getLabel() const { return label_.get(); }
     // Changes the text when the label is a LabelTTF, and the item's size with it.
     void setString(const std::string& text);
 
@@ -29,7 +29,7 @@ public:
     MenuItemLabel() = default;
 
 private:
-    Node* label_ = nullptr;  // a child of the item
+    RefPtr<Node> label_;  // a child of the item, held so it never dangles
     Color3B colorBackup_;
     Color3B disabledColor_{126, 126, 126};
     float originalScale_ = 1;

@@ -17,10 +17,10 @@ bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Node* disabled,
     return normal != nullptr;
 }
 
-void MenuItemSprite::replaceImage(Node*& slot, Node* n, int z) {
+void MenuItemSprite::replaceImage(RefPtr<Node>& slot, Node* n, int z) {
     if (slot == n) return;
-    if (slot) removeChild(slot, true);
-    slot = n;
+    if (slot) removeChild(slot.get(), true);
+    slot.reset(n);
     if (n) {
         // The pictures fill the item from its bottom-left corner.
         n->setAnchorPoint({0, 0});
@@ -70,7 +70,7 @@ void MenuItemSprite::updateImagesVisibility() {
 
 void MenuItemSprite::setColor(Color3B c) {
     MenuItem::setColor(c);
-    for (Node* n : {normal_, selectedImage_, disabled_})
+    for (Node* n : {normal_.get(), selectedImage_.get(), disabled_.get()})
         if (n) n->setColor(c);
 }
 

@@ -18,9 +18,9 @@ public:
     void setNormalImage(Node* n);
     void setSelectedImage(Node* n);
     void setDisabledImage(Node* n);
-    Node* getNormalImage() const { return normal_; }
-    Node* getSelectedImage() const { return selectedImage_; }
-    Node* getDisabledImage() const { return disabled_; }
+    Node* getNormalImage() const { return normal_.get(); }
+    Node* getSelectedImage() const { return selectedImage_.get(); }
+    Node* getDisabledImage() const { return disabled_.get(); }
 
     void selected() override;
     void unselected() override;
@@ -33,11 +33,10 @@ protected:
     void updateImagesVisibility();
 
 private:
-    void replaceImage(Node*& slot, Node* n, int z);
+    void replaceImage(RefPtr<Node>& slot, Node* n, int z);
 
-    Node* normal_ = nullptr;         // the three are children of the item
-    Node* selectedImage_ = nullptr;
-    Node* disabled_ = nullptr;
+    // Children of the item, also held here so one removed behind our back never dangles.
+    RefPtr<Node> normal_, selectedImage_, disabled_;
 };
 
 }  // namespace rl

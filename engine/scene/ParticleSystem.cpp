@@ -64,9 +64,12 @@ void ParticleSystem::stopSystem() {
 
 Vec2 ParticleSystem::currentEmitterPosition() const {
     switch (positionType_) {
-        case PositionType::Free: return convertToWorldSpace({0, 0});
-        case PositionType::Relative: return position_;
-        case PositionType::Grouped: break;
+        case PositionType::Free:
+            return convertToWorldSpace({0, 0});
+        case PositionType::Relative:
+            return position_;
+        case PositionType::Grouped:
+            break;
     }
     return {};
 }
@@ -79,8 +82,9 @@ void ParticleSystem::initParticle(Particle& p) {
               clamp01(startColor_.g + startColorVar_.g * rnd11()),
               clamp01(startColor_.b + startColorVar_.b * rnd11()),
               clamp01(startColor_.a + startColorVar_.a * rnd11())};
-    Color4F e{clamp01(endColor_.r + endColorVar_.r * rnd11()), clamp01(endColor_.g + endColorVar_.g * rnd11()),
-              clamp01(endColor_.b + endColorVar_.b * rnd11()), clamp01(endColor_.a + endColorVar_.a * rnd11())};
+    Color4F e{
+        clamp01(endColor_.r + endColorVar_.r * rnd11()), clamp01(endColor_.g + endColorVar_.g * rnd11()),
+        clamp01(endColor_.b + endColorVar_.b * rnd11()), clamp01(endColor_.a + endColorVar_.a * rnd11())};
     p.color = s;
     float life = p.timeToLive > 0 ? p.timeToLive : 1;
     p.deltaColor = {(e.r - s.r) / life, (e.g - s.g) / life, (e.b - s.b) / life, (e.a - s.a) / life};
@@ -178,7 +182,9 @@ void ParticleSystem::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldO
         float h = p.size * 0.5f;
         float rad = -p.rotation * kDegToRad;  // rotation is clockwise
         float cs = std::cos(rad), sn = std::sin(rad);
-        auto corner = [&](float x, float y) { return nodeToWorld.apply({c.x + x * cs - y * sn, c.y + x * sn + y * cs}); };
+        auto corner = [&](float x, float y) {
+            return nodeToWorld.apply({c.x + x * cs - y * sn, c.y + x * sn + y * cs});
+        };
         float a = clamp01(p.color.a) * opacity;
         Color4B col{static_cast<uint8_t>(clamp01(p.color.r) * a * 255.0f + 0.5f),
                     static_cast<uint8_t>(clamp01(p.color.g) * a * 255.0f + 0.5f),

@@ -45,7 +45,6 @@ public:
     Sprite() = default;
 
 protected:
-
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

@@ -1,6 +1,5 @@
 #include "widgets/ControlButtonSkin.h"
 
-
 namespace rl {
 
 ControlButtonSkin* ControlButtonSkin::create() { return makeAutoreleased<ControlButtonSkin>(); }
@@ -12,10 +11,10 @@ ControlButtonSkin::~ControlButtonSkin() {
     if (button_) button_->setStateListener(nullptr);
 }
 
-void ControlButtonSkin::replace(Node*& slot, Node* n, int z) {
+void ControlButtonSkin::replace(RefPtr<Node>& slot, Node* n, int z) {
     if (slot == n) return;
-    if (slot) removeChild(slot, true);
-    slot = n;
+    if (slot && slot->getParent() == this) removeChild(slot.get(), true);
+    slot.reset(n);
     if (n) addChild(n, z);
     refresh();
 }
@@ -48,17 +47,17 @@ void ControlButtonSkin::setButton(ControlButton* b) {
 }
 
 void ControlButtonSkin::refresh() {
-    Node* shown = default_;
+    Node* shown = default_.get();
     if (button_) {
         if (!button_->getStatus()) {
-            if (disabled_) shown = disabled_;
+            if (disabled_) shown = disabled_.get();
         } else if (button_->isActive()) {
-            if (pressed_) shown = pressed_;
+            if (pressed_) shown = pressed_.get();
         } else if (button_->getValue() != 0) {
-            if (activated_) shown = activated_;
+            if (activated_) shown = activated_.get();
         }
     }
-    for (Node* n : {default_, activated_, pressed_, disabled_}) {
+    for (Node* n : {default_.get(), activated_.get(), pressed_.get(), disabled_.get()}) {
         if (n) n->setVisible(n == shown);
     }
 }

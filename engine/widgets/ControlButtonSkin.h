@@ -18,10 +18,10 @@ public:
     void setActivatedSprite(Node* n);
     void setPressedSprite(Node* n);
     void setDisabledSprite(Node* n);
-    Node* getDefaultSprite() const { return default_; }
-    Node* getActivatedSprite() const { return activated_; }
-    Node* getPressedSprite() const { return pressed_; }
-    Node* getDisabledSprite() const { return disabled_; }
+    Node* getDefaultSprite() const { return default_.get(); }
+    Node* getActivatedSprite() const { return activated_.get(); }
+    Node* getPressedSprite() const { return pressed_.get(); }
+    Node* getDisabledSprite() const { return disabled_.get(); }
 
     void setButton(ControlButton* b);
     ControlButton* getButton() const { return button_.get(); }
@@ -33,12 +33,9 @@ public:
     ~ControlButtonSkin() override;
 
 private:
-    void replace(Node*& slot, Node* n, int z);
+    void replace(RefPtr<Node>& slot, Node* n, int z);
 
-    Node* default_ = nullptr;  // all children of this node
-    Node* activated_ = nullptr;
-    Node* pressed_ = nullptr;
-    Node* disabled_ = nullptr;
+    RefPtr<Node> default_, activated_, pressed_, disabled_;  // children, held like the button
     RefPtr<ControlButton> button_;  // also a child; held so a removed button never dangles
 };
 

@@ -45,7 +45,8 @@ protected:
         skin->setDisabledSprite(disabledPic);
         skin->setAnchorPoint({0, 0});
         skin->setPosition(100, 100);
-        button = ControlButton::create(Rect(0, 0, skin->getContentSize().width, skin->getContentSize().height));
+        button =
+            ControlButton::create(Rect(0, 0, skin->getContentSize().width, skin->getContentSize().height));
         button->setIsHoldable(true);
         button->setIsToggleable(false);
         skin->setButton(button);
@@ -89,9 +90,18 @@ TEST_F(ControlButtonTest, HoldableButtonFollowsTheFinger) {
     const std::vector<Case> cases = {
         {"press inside the circle", {105, 105}, true, {{{110, 95}, true}}},
         // (117, 117) lies in the square but 24 from the centre
-        {"slide out of the circle, inside the square", {100, 100}, true, {{{117, 117}, false}, {{100, 100}, false}}},
-        {"slide beyond the square", {100, 100}, true, {{{130, 100}, true}, {{100, 160}, true}, {{101, 101}, true}}},
-        {"beyond the square, then into the square's corner", {100, 100}, true, {{{140, 140}, true}, {{118, 118}, false}}},
+        {"slide out of the circle, inside the square",
+         {100, 100},
+         true,
+         {{{117, 117}, false}, {{100, 100}, false}}},
+        {"slide beyond the square",
+         {100, 100},
+         true,
+         {{{130, 100}, true}, {{100, 160}, true}, {{101, 101}, true}}},
+        {"beyond the square, then into the square's corner",
+         {100, 100},
+         true,
+         {{{140, 140}, true}, {{118, 118}, false}}},
         {"press in the square's corner", {117, 117}, false, {{{100, 100}, false}}},
         {"press outside the square", {125, 100}, false, {{{100, 100}, false}}},
     };

@@ -198,16 +198,20 @@ TEST_F(MenuTest, AlignmentWithPaddingCentresTheItemsOnTheMenu) {
     };
     const std::vector<Case> cases = {
         // heights 10 + 40 + 30 and 2 × 5 padding = 90: tops at 45, 30, -15
-        {"vertical, padding 5 (default)", [](Menu* m) { m->alignItemsVertically(); },
+        {"vertical, padding 5 (default)",
+         [](Menu* m) { m->alignItemsVertically(); },
          {{0, 40}, {0, 10}, {0, -30}}},
         // heights 80 + 2 × 10 = 100: tops at 50, 30, -20
-        {"vertical, padding 10", [](Menu* m) { m->alignItemsVerticallyWithPadding(10); },
+        {"vertical, padding 10",
+         [](Menu* m) { m->alignItemsVerticallyWithPadding(10); },
          {{0, 45}, {0, 10}, {0, -35}}},
         // widths 40 + 100 + 60 and 2 × 5 = 210: left edge at -105
-        {"horizontal, padding 5 (default)", [](Menu* m) { m->alignItemsHorizontally(); },
+        {"horizontal, padding 5 (default)",
+         [](Menu* m) { m->alignItemsHorizontally(); },
          {{-85, 0}, {-10, 0}, {75, 0}}},
         // 200 - 2 × 4 = 192: left edge at -96
-        {"horizontal, padding -4", [](Menu* m) { m->alignItemsHorizontallyWithPadding(-4); },
+        {"horizontal, padding -4",
+         [](Menu* m) { m->alignItemsHorizontallyWithPadding(-4); },
          {{-76, 0}, {-10, 0}, {66, 0}}},
     };
     for (const Case& c : cases) {

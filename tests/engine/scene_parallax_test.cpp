@@ -15,9 +15,9 @@ TEST(ParallaxTest, ChildrenMoveAtTheirRatio) {
         Vec2 ratio, offset;
     };
     const std::vector<Child> children = {
-        {{0, 0}, {0, 0}},        // the backdrop: stays on screen
+        {{0, 0}, {0, 0}},  // the backdrop: stays on screen
         {{0.5f, 0.25f}, {10, 200}},
-        {{1, 1}, {-40, 5}},      // moves with the layer
+        {{1, 1}, {-40, 5}},  // moves with the layer
         {{2, 0}, {7, 0}},
     };
     test::RecordingRenderer renderer;

@@ -120,7 +120,7 @@ TEST_F(ParticleTest, AutoRemoveTakesTheFinishedSystemOffItsParent) {
     stage->addChild(removed);
     frames(30);
     EXPECT_EQ(stage->childrenCount(), 2u);  // particles still alive
-    frames(40);  // the longest life is 0.921 s after the last emission at 0.2 s
+    frames(40);                             // the longest life is 0.921 s after the last emission at 0.2 s
     AutoreleasePool::drain();
     ASSERT_EQ(stage->childrenCount(), 1u);
     EXPECT_EQ(stage->getChildren()[0], kept);

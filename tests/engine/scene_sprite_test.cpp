@@ -2,12 +2,16 @@
 // and missing pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RecordingRenderer.h"
 #include "base/Log.h"
 #include "base/Ref.h"
+#include "platform/SdlPlatform.h"
+#include "render/GlRenderer.h"
 #include "render/TextureCache.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
@@ -59,7 +63,7 @@ TEST_F(SpriteTest, TintAndOpacityArePremultipliedIntoTheVertexColours) {
     const std::vector<Case> cases = {
         {{200, 100, 50}, 255, 255, {200, 100, 50, 255}},
         {{200, 100, 50}, 128, 255, {100, 50, 25, 128}},
-        {{255, 255, 255}, 255, 51, {51, 51, 51, 51}},   // a parent's fade reaches the sprite
+        {{255, 255, 255}, 255, 51, {51, 51, 51, 51}},       // a parent's fade reaches the sprite
         {{200, 200, 200}, 255, 255, {200, 200, 200, 255}},  // the locked-item grey
         {{255, 0, 0}, 0, 255, {0, 0, 0, 0}},
     };
@@ -145,4 +149,47 @@ TEST_F(SpriteTest, MissingPictureGivesAnEmptySpriteThatDrawsNothing) {
     root->addChild(s);
     drawAll();
     EXPECT_TRUE(renderer.quads.empty());
+}
+
+// On a real GL context: the picture's top row is drawn at the top, and a vertical flip swaps it.
+TEST(SpriteGlTest, PictureIsUprightAndFlipsOnScreen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowConfig cfg;
+    cfg.width = 40;
+    cfg.height = 40;
+    cfg.visible = false;
+    auto platform = SdlPlatform::create(cfg);
+    if (!platform) GTEST_SKIP() << "no offscreen GL context";
+    GlRenderer* gl = platform->glRenderer();
+    // 1 × 2 picture: red row on top, blue row below.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255};
+    Texture* t = TextureCache::instance().addPixels("scene-test/red-over-blue", 1, 2, px.data(), 1);
+    Node* root = Node::create();
+    root->retain();
+    Sprite* upright = Sprite::createWithTexture(t);
+    upright->setAnchorPoint({0, 0});
+    upright->setScale(10);  // 10 × 20 points at x 0..10
+    Sprite* flipped = Sprite::createWithTexture(t);
+    flipped->setAnchorPoint({0, 0});
+    flipped->setScale(10);
+    flipped->setPosition(20, 0);
+    flipped->setFlipY(true);
+    root->addChild(upright);
+    root->addChild(flipped);
+    gl->beginFrame(40, 40, {40, 40}, {0, 0, 0, 1});
+    root->visit(*gl, Affine::identity(), 255);
+    gl->endFrame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(gl->readPixels(w, h, out));
+    ASSERT_EQ(w, 40);
+    auto red = [&](int x, int y) { return out[((h - 1 - y) * w + x) * 4]; };  // y from the bottom
+    auto blue = [&](int x, int y) { return out[((h - 1 - y) * w + x) * 4 + 2]; };
+    EXPECT_GT(red(5, 15), 200);
+    EXPECT_GT(blue(5, 5), 200);
+    EXPECT_GT(blue(25, 15), 200);
+    EXPECT_GT(red(25, 5), 200);
+    root->release();
+    AutoreleasePool::drain();
+    TextureCache::instance().removeAll();
 }
