@@ -22,14 +22,18 @@ namespace statetest {
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
 class ScratchDir {
 public:
-    ScratchDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/rl-state-XXXXXX";
+    ScratchDir() : ScratchDir(defaultBase()) {}
+    explicit ScratchDir(const std::string& base) {
+        std::string tmpl = base + "/rl-state-XXXXXX";
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) path_ = buf.data();
     }
     ~ScratchDir() { removeTree(path_); }
+    static std::string defaultBase() {
+        const char* base = std::getenv("TMPDIR");
+        return base && *base ? base : "/tmp";
+    }
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
