@@ -20,8 +20,9 @@ namespace rl {
 // Everything we call, loaded with SDL_GL_GetProcAddress so the same code serves libGL and GLES.
 #define RL_GL_FUNCTIONS(X)                                                                                 \
     X(glGetString)                                                                                         \
-    X(glGetError) X(glGetIntegerv) X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor)     \
-        X(glClear) X(glBlendFunc) X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D)    \
+    X(glGetError)                                                                                          \
+    X(glGetIntegerv) X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor) X(glClear)        \
+        X(glBlendFunc) X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D)               \
             X(glTexParameteri) X(glPixelStorei) X(glReadPixels) X(glDrawArrays) X(glDrawElements)          \
                 X(glActiveTexture) X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv) \
                     X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation)     \
@@ -227,7 +228,12 @@ void GlRenderer::applyParams(const TexParams& p, int w, int h) {
     auto filter = [](TexFilter f) { return f == TexFilter::Nearest ? GL_NEAREST : GL_LINEAR; };
     bool npot = !isPowerOfTwo(w) || !isPowerOfTwo(h);
     auto wrap = [&](TexWrap t) {
-        if (t == TexWrap::Repeat && (npotRepeat_ || !npot)) return GL_REPEAT;
+        if (t != TexWrap::Repeat) return GL_CLAMP_TO_EDGE;
+        if (npotRepeat_ || !npot) return GL_REPEAT;
+        // Plain GLES 2 samples such a texture as black; clamping at least shows the picture.
+        static bool told = false;
+        if (!told) log("gl: repeat wrapping needs power-of-two textures here (%dx%d); clamping", w, h);
+        told = true;
         return GL_CLAMP_TO_EDGE;
     };
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(p.minFilter));
