@@ -1,2 +1,4 @@
-// The desktop host's entry point.
-int main() { return 0; }
+// The desktop host's entry point: everything happens in DesktopHost.
+#include "DesktopHost.h"
+
+int main(int argc, char** argv) { return host::DesktopHost::main(argc, argv); }

@@ -1,0 +1,39 @@
+#include "director/KeyTouchMap.h"
+
+namespace rl {
+
+KeyTouchMap& KeyTouchMap::instance() {
+    static KeyTouchMap map;
+    return map;
+}
+
+std::string KeyTouchMap::normalise(const std::string& key) {
+    std::string k = key;
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return k;
+}
+
+void KeyTouchMap::bind(const std::string& key, Vec2 designPoint) { bindings_[normalise(key)] = designPoint; }
+
+void KeyTouchMap::unbind(const std::string& key) { bindings_.erase(normalise(key)); }
+
+void KeyTouchMap::clear() { bindings_.clear(); }
+
+bool KeyTouchMap::lookup(const std::string& key, Vec2& designPoint) const {
+    auto it = bindings_.find(normalise(key));
+    if (it == bindings_.end()) return false;
+    designPoint = it->second;
+    return true;
+}
+
+int KeyTouchMap::fingerIdFor(const std::string& key) {
+    std::string k = normalise(key);
+    auto it = fingerIds_.find(k);
+    if (it != fingerIds_.end()) return it->second;
+    int id = kFirstFingerId + static_cast<int>(fingerIds_.size());
+    fingerIds_[k] = id;
+    return id;
+}
+
+}  // namespace rl

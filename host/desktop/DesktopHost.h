@@ -1,0 +1,75 @@
+#pragma once
+// The desktop host: the stand-in for the phone's application side. It reads the command line, sets up
+// the engine's services (platform, audio, assets, language, profile folder, host bridge), hands the
+// surface to the game and then drives frames: device events and the input script into the input queue,
+// one director frame, screenshots, present, pace to 60 frames a second when a window shows.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesktopHostBridge.h"
+#include "DeviceMapper.h"
+#include "InputScript.h"
+#include "Options.h"
+#include "SceneTracer.h"
+#include "base/Language.h"
+
+namespace rl {
+class Platform;
+}
+
+namespace host {
+
+class DesktopHost : public ScriptTarget {
+public:
+    // The whole program; returns the exit code (2 for a bad command line or script, 1 when the run
+    // could not start or a requested picture was not written).
+    static int main(int argc, char** argv);
+
+    DesktopHost(const Options& options, InputScript script);
+    ~DesktopHost() override;
+    int run();
+
+    // Decisions made before anything starts, kept apart for the tests.
+    // The offscreen video driver: no display to show on, or a screenshot run with a frame limit.
+    static bool wantsOffscreen(const Options& o, const char* display, const char* wayland);
+    static rl::Language languageFor(const Options& o, const char* lcAll, const char* lcMessages,
+                                    const char* lang);
+    static std::string profileDirectory(const Options& o, const char* xdgDataHome, const char* home);
+    // $RIDGELINE_ASSETS, else "assets" beside the executable.
+    static std::string assetDirectory();
+
+    // ScriptTarget
+    void scriptTouchDown(int id, rl::Vec2 p) override;
+    void scriptTouchMove(int id, rl::Vec2 p) override;
+    void scriptTouchUp(int id, rl::Vec2 p) override;
+    void scriptBack() override;
+    void scriptTilt(float x) override;
+    void scriptKey(const std::string& name, bool down) override;
+    void scriptBackground() override;
+    void scriptForeground() override;
+    void scriptShot(const std::string& file) override;
+    void scriptQuit() override;
+
+private:
+    bool setUp();
+    void loop();
+    void tearDown();
+    bool writeFrame(const std::string& file);
+    void pollDevices();
+
+    Options options_;
+    InputScript script_;
+    bool hasScript_ = false;
+    std::unique_ptr<rl::Platform> platform_;
+    std::unique_ptr<DesktopHostBridge> bridge_;
+    DeviceMapper mapper_;
+    SceneTracer tracer_;
+    std::vector<std::string> pendingShots_;
+    bool quit_ = false;
+    bool outputFailed_ = false;
+    bool visible_ = false;
+    long frames_ = 0;
+};
+
+}  // namespace host

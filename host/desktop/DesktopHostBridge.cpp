@@ -1,0 +1,124 @@
+#include "DesktopHostBridge.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "base/Log.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// For log lines: outside text with its control characters made visible.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+DesktopHostBridge::DesktopHostBridge(Settings settings, const std::vector<HostAnswer>& answers)
+    : settings_(std::move(settings)), launcher_(&DesktopHostBridge::spawnDetached) {
+    for (const auto& a : answers) fixed_[{a.name, a.code}] = a.answer;
+}
+
+std::string DesktopHostBridge::packageName() { return settings_.packageName; }
+
+bool DesktopHostBridge::urlAllowed(const std::string& url, const std::string& site) {
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f || c == '\\') return false;
+    std::string l = lower(url);
+    std::size_t start;
+    if (l.rfind("http://", 0) == 0)
+        start = 7;
+    else if (l.rfind("https://", 0) == 0)
+        start = 8;
+    else
+        return false;
+    std::size_t end = l.find_first_of("/?#", start);
+    std::string authority = l.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (authority.find('@') != std::string::npos) return false;
+    std::size_t colon = authority.find(':');
+    std::string hostName = authority.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    }
+    return !hostName.empty() && hostName == lower(site);
+}
+
+bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (err != 0) {
+        rl::log("cannot start %s: %s", argv[0].c_str(), std::strerror(err));
+        return false;
+    }
+    // The opener may outlive a frame (some wait for the browser); reap it without blocking the game.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+void DesktopHostBridge::openURL(const std::string& url) {
+    if (!urlAllowed(url, settings_.webSite)) {
+        rl::log("openURL refused (only http(s) pages of %s): %s", settings_.webSite.c_str(),
+                printable(url).c_str());
+        return;
+    }
+    rl::log("openURL %s", url.c_str());
+    if (launcher_) launcher_({"xdg-open", url});
+}
+
+int DesktopHostBridge::geneAD(int code) {
+    auto it = fixed_.find({"geneAD", code});
+    if (it != fixed_.end()) return it->second;
+    return 0;  // no ad network: no ad pause (3), no panel (7), no video offer (8)
+}
+
+int DesktopHostBridge::hasGS(int code) {
+    auto it = fixed_.find({"hasGS", code});
+    if (it != fixed_.end()) return it->second;
+    // 101: the splash may go on; 102: the game itself handles the main menu's back key.
+    return code == 101 ? 1 : 0;
+}
+
+std::string DesktopHostBridge::shareText() const {
+    return "I'm riding Ridgeline! https://" + settings_.webSite + "/";
+}
+
+void DesktopHostBridge::shareME() {
+    std::string text = shareText();
+    bool copied = clipboard_ && clipboard_(text);
+    rl::log("share%s: %s", copied ? " (copied to the clipboard)" : "", text.c_str());
+}
+
+}  // namespace host

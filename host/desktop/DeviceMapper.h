@@ -1,0 +1,83 @@
+#pragma once
+// Real devices → the game's input, all through rl::InputQueue:
+//   mouse (left button held) and touchscreen fingers → touches in design points (View::pixelsToDesign)
+//   Escape, Backspace, gamepad Start and Back → the back key
+//   Left/Right arrows (±0.5 g while held) and the gamepad's left stick → accelerometer x, sent once a frame
+//   keys bound in rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held
+//   at the bound point while the key is down; a bound Left/Right presses its finger instead of tilting
+//   gamepad A = Up (throttle), B = Down (brake), d-pad = arrows
+//   minimise / restore → background / foreground;  F11 → full screen on/off
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "director/Input.h"
+#include "platform/Platform.h"
+
+namespace rl {
+class View;
+}
+
+namespace host {
+
+class DeviceMapper {
+public:
+    static constexpr float kKeyTilt = 0.5f;    // g while an arrow is held
+    static constexpr float kStickTilt = 0.5f;  // g at full stick
+    static constexpr float kStickDeadZone = 0.15f;
+    static constexpr int kMouseFinger = 200;
+    static constexpr int kFirstDeviceFinger = 300;
+
+    // view: where pixels become design points (View::shared() when null).
+    explicit DeviceMapper(rl::InputQueue& queue, rl::View* view = nullptr);
+
+    void handle(const rl::DeviceEvent& e);
+    // A key by its SDL name, from the keyboard or a script (repeats are the caller's to drop).
+    void key(const std::string& name, bool down);
+    // The tilt a script holds (added to the keys' and the stick's).
+    void setScriptTilt(float x) { scriptTilt_ = x; }
+    float tiltX() const;
+    // Once a frame before the director's frame: the accelerometer sample.
+    void frame();
+
+    // Window coordinates → drawable pixels, for windows whose drawable is larger (high-DPI).
+    void setWindowToPixels(float sx, float sy) { windowToPixels_ = {sx, sy}; }
+    void setOnToggleFullscreen(std::function<void()> f) { toggleFullscreen_ = std::move(f); }
+
+    // The keys scripts may name, as SDL spells them; canonicalKey("w") == "W", "" when not one of them.
+    static const std::vector<std::string>& mappedKeys();
+    static std::string canonicalKey(const std::string& name);
+    // An input event of one of the kinds that carry nothing else (background, foreground).
+    static rl::InputEvent lifecycleEvent(rl::InputEvent::Kind kind) {
+        rl::InputEvent e;
+        e.kind = kind;
+        return e;
+    }
+
+private:
+    enum Source : unsigned { Keyboard = 1, Pad = 2 };
+    void keyFrom(const std::string& name, bool down, Source source);
+    void keyPressed(const std::string& name);
+    void keyReleased(const std::string& name);
+    rl::Vec2 toDesign(rl::Vec2 framePixels) const;
+
+    rl::InputQueue& queue_;
+    rl::View* view_;
+    std::map<std::string, unsigned> holders_;  // key → sources holding it
+    struct Pressed {
+        int id;
+        rl::Vec2 point;
+    };
+    std::map<std::string, Pressed> keyFingers_;  // bound keys held down
+    bool leftTilt_ = false, rightTilt_ = false;
+    float stick_ = 0, scriptTilt_ = 0;
+    bool mouseDown_ = false;
+    std::map<int, int> fingers_;  // device finger → engine id
+    bool background_ = false;
+    rl::Vec2 windowToPixels_{1, 1};
+    std::function<void()> toggleFullscreen_;
+};
+
+}  // namespace host

@@ -1,0 +1,236 @@
+// The device mapping: desktop events go through the input queue and arrive as the touches, back
+// keys, tilt and lifecycle calls the game's handlers see.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "DeviceMapper.h"
+#include "director/Application.h"
+#include "director/Input.h"
+#include "director/KeyTouchMap.h"
+#include "director/Touch.h"
+#include "director/View.h"
+
+using host::DeviceMapper;
+using Kind = rl::DeviceEvent::Kind;
+
+namespace {
+
+class RecordingApp : public rl::Application {
+public:
+    std::vector<std::string>* log = nullptr;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { log->push_back("background"); }
+    void applicationWillEnterForeground() override { log->push_back("foreground"); }
+};
+
+// Everything the game could receive, one line per call.
+class Receiver : public rl::StandardTouchHandler, public rl::KeypadHandler, public rl::AccelerometerHandler {
+public:
+    std::vector<std::string> log;
+    std::vector<float> tilts;
+    void touches(const char* what, const rl::TouchSet& set) {
+        for (const rl::Touch* t : set) {
+            std::ostringstream o;
+            o << what << " " << t->id << " " << t->location.x << "," << t->location.y;
+            log.push_back(o.str());
+        }
+    }
+    void touchesBegan(const rl::TouchSet& s) override { touches("began", s); }
+    void touchesMoved(const rl::TouchSet& s) override { touches("moved", s); }
+    void touchesEnded(const rl::TouchSet& s) override { touches("ended", s); }
+    void keyBackClicked() override { log.push_back("back"); }
+    void didAccelerate(const rl::Acceleration& a) override { tilts.push_back(a.x); }
+};
+
+class DeviceMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // 1136×640 pixels for a 568×320 design: two pixels a point, no bars.
+        view.setFrameSize(1136, 640);
+        view.setDesignResolutionSize(568, 320);
+        rl::InputQueue::instance().clear();
+        rl::TouchDispatcher::instance().addStandardHandler(&receiver);
+        rl::KeypadDispatcher::instance().add(&receiver);
+        rl::AccelerometerDispatcher::instance().add(&receiver);
+        rl::KeyTouchMap::instance().clear();
+        app.log = &receiver.log;
+    }
+    void TearDown() override {
+        rl::TouchDispatcher::instance().removeAll();
+        rl::KeypadDispatcher::instance().removeAll();
+        rl::AccelerometerDispatcher::instance().removeAll();
+        rl::KeyTouchMap::instance().clear();
+        rl::InputQueue::instance().clear();
+    }
+    std::vector<std::string> deliver() {
+        rl::InputQueue::instance().deliver();
+        auto out = receiver.log;
+        receiver.log.clear();
+        return out;
+    }
+    static rl::DeviceEvent ev(Kind k, float x = 0, float y = 0, std::string key = {}, int id = 0) {
+        rl::DeviceEvent e;
+        e.kind = k;
+        e.x = x;
+        e.y = y;
+        e.key = std::move(key);
+        e.id = id;
+        return e;
+    }
+    static rl::DeviceEvent keyEv(Kind k, const std::string& name, bool repeat = false) {
+        rl::DeviceEvent e = ev(k, 0, 0, name);
+        e.repeat = repeat;
+        return e;
+    }
+
+    rl::View view;
+    Receiver receiver;
+    RecordingApp app;
+    DeviceMapper mapper{rl::InputQueue::instance(), &view};
+};
+
+TEST_F(DeviceMapperTest, MouseDragIsOneTouchInDesignPoints) {
+    mapper.handle(ev(Kind::MouseMove, 10, 10));  // no button: nothing
+    mapper.handle(ev(Kind::MouseDown, 200, 540));
+    mapper.handle(ev(Kind::MouseMove, 300, 440));
+    mapper.handle(ev(Kind::MouseUp, 300, 440));
+    mapper.handle(ev(Kind::MouseUp, 300, 440));  // a second button's release: nothing
+    const std::vector<std::string> expected = {"began 200 100,50", "moved 200 150,100", "ended 200 150,100"};
+    EXPECT_EQ(deliver(), expected);
+}
+
+TEST_F(DeviceMapperTest, FingersKeepTheirOwnIds) {
+    mapper.handle(ev(Kind::FingerDown, 0.5f, 0.5f, {}, 77));
+    mapper.handle(ev(Kind::FingerDown, 0.25f, 1.0f, {}, 12345));
+    mapper.handle(ev(Kind::FingerUp, 0.5f, 0.5f, {}, 77));
+    mapper.handle(ev(Kind::FingerDown, 1.0f, 0.0f, {}, 5));  // takes the freed id
+    const std::vector<std::string> expected = {"began 300 284,160", "began 301 142,0", "ended 300 284,160",
+                                               "began 300 568,320"};
+    EXPECT_EQ(deliver(), expected);
+}
+
+TEST_F(DeviceMapperTest, EscapeBackspaceAndPadStartAreTheBackKey) {
+    mapper.handle(keyEv(Kind::KeyDown, "Escape"));
+    mapper.handle(keyEv(Kind::KeyDown, "Escape", true));  // auto-repeat: ignored
+    mapper.handle(keyEv(Kind::KeyUp, "Escape"));
+    mapper.handle(keyEv(Kind::KeyDown, "Backspace"));
+    mapper.handle(keyEv(Kind::KeyUp, "Backspace"));
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "start"));
+    mapper.handle(ev(Kind::PadButtonUp, 0, 0, "start"));
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "back"));
+    EXPECT_EQ(deliver(), (std::vector<std::string>{"back", "back", "back", "back"}));
+}
+
+TEST_F(DeviceMapperTest, ArrowsAndStickTiltOncePerFrame) {
+    struct Step {
+        std::vector<rl::DeviceEvent> events;
+        float tilt;
+    };
+    const std::vector<Step> steps = {
+        {{}, 0.0f},
+        {{keyEv(Kind::KeyDown, "Left")}, -0.5f},
+        {{keyEv(Kind::KeyDown, "Right")}, 0.0f},  // both held cancel out
+        {{keyEv(Kind::KeyUp, "Left")}, 0.5f},
+        {{keyEv(Kind::KeyUp, "Right"), ev(Kind::PadAxis, 0, 0, {}, 0)}, 0.0f},
+        {{[] {
+             auto e = ev(Kind::PadAxis);
+             e.value = 1.0f;
+             return e;
+         }()},
+         0.5f},
+        {{[] {
+             auto e = ev(Kind::PadAxis);
+             e.value = -0.1f;
+             return e;
+         }()},
+         0.0f},  // dead zone
+        {{[] {
+             auto e = ev(Kind::PadAxis);
+             e.value = -0.575f;
+             return e;
+         }()},
+         -0.25f},
+        {{[] {
+             auto e = ev(Kind::PadAxis, 0, 0, {}, 1);
+             e.value = 1.0f;
+             return e;
+         }()},
+         -0.25f},  // other axis
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (const auto& e : steps[i].events) mapper.handle(e);
+        mapper.frame();
+        deliver();
+        ASSERT_EQ(receiver.tilts.size(), i + 1);
+        EXPECT_NEAR(receiver.tilts.back(), steps[i].tilt, 1e-5) << "step " << i;
+    }
+    mapper.setScriptTilt(0.9f);
+    mapper.handle(keyEv(Kind::KeyDown, "Right"));
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 1.0f);  // clamped to 1 g
+}
+
+TEST_F(DeviceMapperTest, BoundKeysHoldAReservedFinger) {
+    rl::KeyTouchMap::instance().bind("Up", {400, 100});
+    rl::KeyTouchMap::instance().bind("left", {50, 60});  // any case
+    mapper.handle(keyEv(Kind::KeyDown, "Up"));
+    mapper.handle(keyEv(Kind::KeyDown, "Up", true));
+    // The game moves the binding while the key is held: the finger lifts where it went down.
+    rl::KeyTouchMap::instance().bind("Up", {1, 1});
+    mapper.handle(keyEv(Kind::KeyUp, "Up"));
+    mapper.handle(keyEv(Kind::KeyDown, "Left"));
+    int upId = rl::KeyTouchMap::instance().fingerIdFor("Up");
+    int leftId = rl::KeyTouchMap::instance().fingerIdFor("LEFT");
+    EXPECT_GE(upId, rl::KeyTouchMap::kFirstFingerId);
+    EXPECT_NE(upId, leftId);
+    const std::vector<std::string> expected = {"began " + std::to_string(upId) + " 400,100",
+                                               "ended " + std::to_string(upId) + " 400,100",
+                                               "began " + std::to_string(leftId) + " 50,60"};
+    EXPECT_EQ(deliver(), expected);
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.0f);  // a bound arrow presses instead of tilting
+}
+
+TEST_F(DeviceMapperTest, GamepadAAndBAreUpAndDown) {
+    rl::KeyTouchMap::instance().bind("Up", {500, 100});
+    rl::KeyTouchMap::instance().bind("Down", {50, 100});
+    int up = rl::KeyTouchMap::instance().fingerIdFor("Up");
+    int down = rl::KeyTouchMap::instance().fingerIdFor("Down");
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "a"));
+    mapper.handle(keyEv(Kind::KeyDown, "Up"));        // the keyboard holds it too
+    mapper.handle(ev(Kind::PadButtonUp, 0, 0, "a"));  // still held by the keyboard
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "b"));
+    mapper.handle(keyEv(Kind::KeyUp, "Up"));
+    mapper.handle(ev(Kind::PadButtonUp, 0, 0, "b"));
+    const std::vector<std::string> expected = {
+        "began " + std::to_string(up) + " 500,100", "began " + std::to_string(down) + " 50,100",
+        "ended " + std::to_string(up) + " 500,100", "ended " + std::to_string(down) + " 50,100"};
+    EXPECT_EQ(deliver(), expected);
+}
+
+TEST_F(DeviceMapperTest, MinimiseAndRestoreAreBackgroundAndForeground) {
+    mapper.handle(ev(Kind::Minimized));
+    mapper.handle(ev(Kind::Minimized));
+    mapper.handle(ev(Kind::Restored));
+    mapper.handle(ev(Kind::Restored));
+    EXPECT_EQ(deliver(), (std::vector<std::string>{"background", "foreground"}));
+}
+
+TEST_F(DeviceMapperTest, F11TogglesFullscreen) {
+    int toggles = 0;
+    mapper.setOnToggleFullscreen([&] { ++toggles; });
+    mapper.handle(keyEv(Kind::KeyDown, "F11"));
+    mapper.handle(keyEv(Kind::KeyDown, "F11", true));
+    mapper.handle(keyEv(Kind::KeyUp, "F11"));
+    mapper.key("F11", true);  // a script's key goes the same way
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(deliver().empty());
+}
+
+TEST(DeviceMapperKeys, CanonicalNames) {
+    EXPECT_EQ(DeviceMapper::canonicalKey("w"), "W");
+    EXPECT_EQ(DeviceMapper::canonicalKey("ESCAPE"), "Escape");
+    EXPECT_EQ(DeviceMapper::canonicalKey("f11"), "F11");
+    EXPECT_EQ(DeviceMapper::canonicalKey("Space"), "");
+}
+
+}  // namespace

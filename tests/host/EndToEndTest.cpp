@@ -1,0 +1,193 @@
+// The built executable, run as a player or CI would: screenshots with no display, headless runs,
+// scripts, traces, and the exit codes of bad command lines and scripts.
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "/rl_e2e_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Runs the game with no display and no audio device; output goes to files, no shell in between.
+GameRun runGame(const std::vector<std::string>& args, bool offscreen = true) {
+    std::string outPath = tempPath("stdout"), errPath = tempPath("stderr");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string exe = RL_BUILD_DIR "/ridgeline";
+    std::vector<std::string> all = {exe};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+            v.rfind("SDL_VIDEODRIVER=", 0) == 0 || v.rfind("SDL_AUDIODRIVER=", 0) == 0)
+            continue;
+        env.push_back(v);
+    }
+    if (offscreen) env.push_back("SDL_VIDEODRIVER=offscreen");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    env.push_back("XDG_DATA_HOME=" + ::testing::TempDir());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    GameRun r;
+    pid_t pid;
+    if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return r;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::size_t colours = 0;
+};
+
+Picture readPng(const std::string& path) {
+    Picture p;
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return p;
+    p.width = s->w;
+    p.height = s->h;
+    std::set<uint32_t> seen;
+    for (int y = 0; y < s->h; y += 3) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; x += 3) seen.insert(row[x]);
+    }
+    p.colours = seen.size();
+    SDL_FreeSurface(s);
+    return p;
+}
+
+TEST(EndToEnd, ScreenshotWithNoDisplay) {
+    std::string png = tempPath("out.png");
+    GameRun r = runGame({"--frames", "120", "--screenshot", png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = readPng(png);
+    EXPECT_EQ(p.width, 1280);
+    EXPECT_EQ(p.height, 720);
+    EXPECT_GT(p.colours, 1u);
+    // With the built pictures and font the demo's sprites, title and bursts add many more.
+    if (access(RL_BUILD_DIR "/assets/yellowstar.png", F_OK) == 0) {
+        EXPECT_GT(p.colours, 50u);
+    }
+    std::remove(png.c_str());
+}
+
+TEST(EndToEnd, ScreenshotWithoutBeingToldTheDriver) {
+    // No display and no driver chosen: the host picks offscreen drawing itself.
+    std::string png = tempPath("auto.png");
+    GameRun r = runGame({"--frames", "5", "--window", "640x360", "--screenshot", png}, false);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p = readPng(png);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 360);
+    std::remove(png.c_str());
+}
+
+TEST(EndToEnd, HeadlessRunsItsFrames) {
+    GameRun r = runGame({"--headless", "--frames", "600"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(EndToEnd, HeadlessScreenshotFailsClearly) {
+    std::string png = tempPath("headless.png");
+    GameRun r = runGame({"--headless", "--frames", "3", "--screenshot", png});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("screenshot " + png + " not written"), std::string::npos) << r.err;
+    EXPECT_NE(access(png.c_str(), F_OK), 0);
+}
+
+TEST(EndToEnd, ScriptDrivesTheDemoAndTakesShots) {
+    std::string script = tempPath("script.txt"), a = tempPath("a.png"), b = tempPath("b.png");
+    std::ofstream(script) << "# a short session\n"
+                          << "wait 10\n"
+                          << "tap 100 100\n"
+                          << "key Up down\n"
+                          << "tilt 0.5\n"
+                          << "wait 5\n"
+                          << "shot " << a << "\n"
+                          << "key Up up\n"
+                          << "background\nforeground\n"
+                          << "shot " << b << "\n"
+                          << "quit\n";
+    GameRun r = runGame({"--script", script, "--frames", "1000", "--trace", "--seed", "7"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readPng(a).width, 1280);
+    EXPECT_EQ(readPng(b).width, 1280);
+    EXPECT_NE(r.err.find("trace: scene host::DemoScene"), std::string::npos) << r.err;
+    for (auto* f : {&script, &a, &b}) std::remove(f->c_str());
+}
+
+TEST(EndToEnd, BadCommandLinesAndScriptsExitWithCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    std::string script = tempPath("bad.txt");
+    std::ofstream(script) << "wait 1\ntap 1\n";
+    const std::vector<Case> cases = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"--frames", "many"}, "--frames: bad value 'many'"},
+        {{"--level", "91"}, "--level: bad value '91'"},
+        {{"--host", "geneAD:0=1"}, "--host: bad value 'geneAD:0=1'"},
+        {{"--script", script}, "script " + script + ":2: missing arguments"},
+        {{"--script", script + ".missing"}, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        GameRun r = runGame(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    std::remove(script.c_str());
+}
+
+TEST(EndToEnd, VersionAndHelp) {
+    GameRun v = runGame({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, "ridgeline 3.61.69\n");
+    GameRun h = runGame({"--help"});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.out.find("--screenshot FILE"), std::string::npos);
+}
+
+}  // namespace
