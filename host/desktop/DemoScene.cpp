@@ -48,7 +48,8 @@ bool DemoScene::init() {
     addChild(rl::LayerColor::create({96, 168, 232, 255}), -10);
 
     rl::Sprite* sun = rl::Sprite::create("sun.png");
-    sun->setPosition(win.width - 60, win.height - 60);
+    sun->setScale(0.6f);
+    sun->setPosition(win.width - 50, win.height - 50);
     sun->runAction(rl::RepeatForever::create(rl::RotateBy::create(8, 360)));
     addChild(sun, -5);
 
@@ -88,9 +89,9 @@ void DemoScene::addSprites() {
     // Stars in three tints, turning at different speeds; the middle one also breathes.
     const rl::Color3B tints[] = {{255, 255, 255}, {255, 120, 120}, {120, 230, 255}};
     for (int i = 0; i < 3; ++i) {
-        rl::Sprite* star = rl::Sprite::create("yellowstar.png");
+        rl::Sprite* star = rl::Sprite::create("yellowstarbig.png");
         star->setColor(tints[i]);
-        star->setPosition(win.width * (0.2f + 0.3f * i), win.height * 0.62f);
+        star->setPosition(win.width * (0.15f + 0.35f * i), win.height * 0.68f);
         star->runAction(rl::RepeatForever::create(rl::RotateBy::create(2.0f + i, i % 2 ? -360 : 360)));
         if (i == 1)
             star->runAction(rl::RepeatForever::create(
@@ -100,14 +101,14 @@ void DemoScene::addSprites() {
 
     // A wheel rolling to and fro along the hills.
     rl::Sprite* wheel = rl::Sprite::create("wheel_r.png");
-    wheel->setPosition(40, 130);
+    wheel->setPosition(40, 125);
     wheel->runAction(rl::RepeatForever::create(rl::Sequence::create(
         rl::Spawn::create(rl::MoveBy::create(3, {win.width - 80, 0}), rl::RotateBy::create(3, 720)),
         rl::Spawn::create(rl::MoveBy::create(3, {-(win.width - 80), 0}), rl::RotateBy::create(3, -720)))));
     addChild(wheel, 3);
 
     bike_ = rl::Sprite::create("motorbike.png");
-    bike_->setPosition(win.width * 0.5f, 150);
+    bike_->setPosition(win.width * 0.28f, 150);
     addChild(bike_, 3);
 }
 
@@ -122,7 +123,7 @@ void DemoScene::addMenu() {
     });
     rl::Menu* menu = rl::Menu::create(play, label);
     menu->alignItemsHorizontallyWithPadding(20);
-    menu->setPosition(win.width / 2, win.height * 0.4f);
+    menu->setPosition(win.width * 0.7f, 150);
     addChild(menu, 10);
 }
 

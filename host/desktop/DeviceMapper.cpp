@@ -54,19 +54,18 @@ void DeviceMapper::handle(const rl::DeviceEvent& e) {
     rl::View* v = view_ ? view_ : rl::View::shared();
     switch (e.kind) {
         case Kind::MouseDown:
-            if (!mouseDown_) {
+            if (e.id == kLeftButton && !mouseDown_) {
                 mouseDown_ = true;
-                queue_.touchDown(kMouseFinger, toDesign({e.x * windowToPixels_.x, e.y * windowToPixels_.y}));
+                queue_.touchDown(kMouseFinger, toDesign({e.x, e.y}));
             }
             break;
         case Kind::MouseMove:
-            if (mouseDown_)
-                queue_.touchMove(kMouseFinger, toDesign({e.x * windowToPixels_.x, e.y * windowToPixels_.y}));
+            if (mouseDown_) queue_.touchMove(kMouseFinger, toDesign({e.x, e.y}));
             break;
         case Kind::MouseUp:
-            if (mouseDown_) {
+            if (e.id == kLeftButton && mouseDown_) {
                 mouseDown_ = false;
-                queue_.touchUp(kMouseFinger, toDesign({e.x * windowToPixels_.x, e.y * windowToPixels_.y}));
+                queue_.touchUp(kMouseFinger, toDesign({e.x, e.y}));
             }
             break;
         case Kind::FingerDown:

@@ -1,12 +1,12 @@
 #pragma once
 // Real devices → the game's input, all through rl::InputQueue:
-//   mouse (left button held) and touchscreen fingers → touches in design points (View::pixelsToDesign)
-//   Escape, Backspace, gamepad Start and Back → the back key
-//   Left/Right arrows (±0.5 g while held) and the gamepad's left stick → accelerometer x, sent once a frame
-//   keys bound in rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held
-//   at the bound point while the key is down; a bound Left/Right presses its finger instead of tilting
-//   gamepad A = Up (throttle), B = Down (brake), d-pad = arrows
-//   minimise / restore → background / foreground;  F11 → full screen on/off
+//   mouse (left button; the platform reports drawable pixels) and touchscreen fingers → touches in design
+//   points (View::pixelsToDesign) Escape, Backspace, gamepad Start and Back → the back key Left/Right arrows
+//   (±0.5 g while held) and the gamepad's left stick → accelerometer x, sent once a frame keys bound in
+//   rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held at the bound point
+//   while the key is down; a bound Left/Right presses its finger instead of tilting gamepad A = Up
+//   (throttle), B = Down (brake), d-pad = arrows minimise / restore → background / foreground;  F11 → full
+//   screen on/off
 #include <functional>
 #include <map>
 #include <string>
@@ -28,6 +28,7 @@ public:
     static constexpr float kStickTilt = 0.5f;  // g at full stick
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr int kMouseFinger = 200;
+    static constexpr int kLeftButton = 1;  // the mouse button that touches
     static constexpr int kFirstDeviceFinger = 300;
 
     // view: where pixels become design points (View::shared() when null).
@@ -42,8 +43,6 @@ public:
     // Once a frame before the director's frame: the accelerometer sample.
     void frame();
 
-    // Window coordinates → drawable pixels, for windows whose drawable is larger (high-DPI).
-    void setWindowToPixels(float sx, float sy) { windowToPixels_ = {sx, sy}; }
     void setOnToggleFullscreen(std::function<void()> f) { toggleFullscreen_ = std::move(f); }
 
     // The keys scripts may name, as SDL spells them; canonicalKey("w") == "W", "" when not one of them.
@@ -76,7 +75,6 @@ private:
     bool mouseDown_ = false;
     std::map<int, int> fingers_;  // device finger → engine id
     bool background_ = false;
-    rl::Vec2 windowToPixels_{1, 1};
     std::function<void()> toggleFullscreen_;
 };
 

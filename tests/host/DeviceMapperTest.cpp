@@ -91,11 +91,14 @@ protected:
 };
 
 TEST_F(DeviceMapperTest, MouseDragIsOneTouchInDesignPoints) {
-    mapper.handle(ev(Kind::MouseMove, 10, 10));  // no button: nothing
-    mapper.handle(ev(Kind::MouseDown, 200, 540));
-    mapper.handle(ev(Kind::MouseMove, 300, 440));
-    mapper.handle(ev(Kind::MouseUp, 300, 440));
-    mapper.handle(ev(Kind::MouseUp, 300, 440));  // a second button's release: nothing
+    const int left = DeviceMapper::kLeftButton, right = 3;
+    mapper.handle(ev(Kind::MouseMove, 10, 10));             // no button: nothing
+    mapper.handle(ev(Kind::MouseDown, 20, 20, {}, right));  // only the left button touches
+    mapper.handle(ev(Kind::MouseDown, 200, 540, {}, left));
+    mapper.handle(ev(Kind::MouseMove, 300, 440, {}, left));
+    mapper.handle(ev(Kind::MouseUp, 300, 440, {}, right));
+    mapper.handle(ev(Kind::MouseUp, 300, 440, {}, left));
+    mapper.handle(ev(Kind::MouseMove, 310, 440));
     const std::vector<std::string> expected = {"began 200 100,50", "moved 200 150,100", "ended 200 150,100"};
     EXPECT_EQ(deliver(), expected);
 }
