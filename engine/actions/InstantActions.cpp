@@ -22,7 +22,9 @@ void CallFunc::update(float) {
 }
 CallFunc* CallFunc::clone() const { return create(fn_); }
 
-CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return makeAutoreleased<CallFuncN>(std::move(fn)); }
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
+    return makeAutoreleased<CallFuncN>(std::move(fn));
+}
 bool CallFuncN::init(std::function<void(Node*)> fn) {
     if (!fn) {
         log("CallFuncN: empty function");

@@ -97,7 +97,9 @@ MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
 
 // --- rotate
 
-RotateTo* RotateTo::create(float duration, float degrees) { return makeAutoreleased<RotateTo>(duration, degrees); }
+RotateTo* RotateTo::create(float duration, float degrees) {
+    return makeAutoreleased<RotateTo>(duration, degrees);
+}
 bool RotateTo::init(float duration, float degrees) {
     end_ = degrees;
     return initWithDuration(duration);
@@ -114,7 +116,9 @@ void RotateTo::update(float t) {
 }
 RotateTo* RotateTo::clone() const { return create(duration_, end_); }
 
-RotateBy* RotateBy::create(float duration, float degrees) { return makeAutoreleased<RotateBy>(duration, degrees); }
+RotateBy* RotateBy::create(float duration, float degrees) {
+    return makeAutoreleased<RotateBy>(duration, degrees);
+}
 bool RotateBy::init(float duration, float degrees) {
     delta_ = degrees;
     return initWithDuration(duration);
@@ -130,8 +134,12 @@ RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
 
 // --- scale
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return makeAutoreleased<ScaleTo>(duration, scale, scale); }
-ScaleTo* ScaleTo::create(float duration, float sx, float sy) { return makeAutoreleased<ScaleTo>(duration, sx, sy); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return makeAutoreleased<ScaleTo>(duration, scale, scale);
+}
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    return makeAutoreleased<ScaleTo>(duration, sx, sy);
+}
 bool ScaleTo::init(float duration, float sx, float sy) {
     endX_ = sx;
     endY_ = sy;
@@ -177,7 +185,9 @@ void FadeOut::update(float t) {
 }
 FadeOut* FadeOut::clone() const { return create(duration_); }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return makeAutoreleased<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return makeAutoreleased<FadeTo>(duration, opacity);
+}
 bool FadeTo::init(float duration, uint8_t opacity) {
     end_ = opacity;
     return initWithDuration(duration);
@@ -204,7 +214,8 @@ void TintTo::startWithTarget(Node* target) {
 }
 void TintTo::update(float t) {
     if (target_)
-        target_->setColor({lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
+        target_->setColor(
+            {lerpByte(start_.r, end_.r, t), lerpByte(start_.g, end_.g, t), lerpByte(start_.b, end_.b, t)});
 }
 TintTo* TintTo::clone() const { return create(duration_, end_.r, end_.g, end_.b); }
 
@@ -269,7 +280,9 @@ Sequence* Sequence::clone() const { return create(cloneAll(actions_)); }
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return makeAutoreleased<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return makeAutoreleased<Spawn>(actions);
+}
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
     if (!collect(actions, actions_, "Spawn")) return false;
     float longest = 0;
@@ -354,7 +367,9 @@ Repeat* Repeat::clone() const { return create(static_cast<FiniteTimeAction*>(inn
 
 // --- RepeatForever
 
-RepeatForever* RepeatForever::create(ActionInterval* action) { return makeAutoreleased<RepeatForever>(action); }
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    return makeAutoreleased<RepeatForever>(action);
+}
 bool RepeatForever::init(ActionInterval* action) {
     if (!action) {
         log("RepeatForever: null action");
@@ -383,8 +398,6 @@ void RepeatForever::step(float dt) {
         inner_->step(over);
     }
 }
-RepeatForever* RepeatForever::clone() const {
-    return create(static_cast<ActionInterval*>(inner_->clone()));
-}
+RepeatForever* RepeatForever::clone() const { return create(static_cast<ActionInterval*>(inner_->clone())); }
 
 }  // namespace rl

@@ -155,8 +155,8 @@ public:
 
 protected:
     std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<float> starts_;   // start time of each action
-    std::size_t current_ = 0;     // the action now playing
+    std::vector<float> starts_;  // start time of each action
+    std::size_t current_ = 0;    // the action now playing
     bool currentStarted_ = false;
 };
 

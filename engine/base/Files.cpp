@@ -1,8 +1,9 @@
 // Asset lookup below one root folder (with its "2x" twin) and whole-file reads.
 #include "base/Files.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace rl {
 

@@ -19,7 +19,6 @@ Ref::~Ref() { --gLive; }
 void Ref::retain() { ++refs_; }
 
 void Ref::release() {
-    if (refs_ == 0) return;  // already gone: a double release must not free twice
     if (--refs_ == 0) delete this;
 }
 

@@ -36,8 +36,7 @@ Director* Director::shared() {
     return d;
 }
 
-Director::Director()
-    : view_(View::shared()), scheduler_(new Scheduler), actionManager_(new ActionManager) {}
+Director::Director() : view_(View::shared()), scheduler_(new Scheduler), actionManager_(new ActionManager) {}
 
 void Director::setView(View* v) { view_ = v ? v : View::shared(); }
 void Director::setRenderer(Renderer* r) { renderer_ = r; }

@@ -83,10 +83,18 @@ void InputQueue::deliver() {
     TouchDispatcher& touches = TouchDispatcher::instance();
     for (const InputEvent& e : events) {
         switch (e.kind) {
-            case InputEvent::Kind::TouchDown: touches.touchBegan(e.id, e.point); break;
-            case InputEvent::Kind::TouchMove: touches.touchMoved(e.id, e.point); break;
-            case InputEvent::Kind::TouchUp: touches.touchEnded(e.id, e.point); break;
-            case InputEvent::Kind::BackKey: KeypadDispatcher::instance().dispatchBack(); break;
+            case InputEvent::Kind::TouchDown:
+                touches.touchBegan(e.id, e.point);
+                break;
+            case InputEvent::Kind::TouchMove:
+                touches.touchMoved(e.id, e.point);
+                break;
+            case InputEvent::Kind::TouchUp:
+                touches.touchEnded(e.id, e.point);
+                break;
+            case InputEvent::Kind::BackKey:
+                KeypadDispatcher::instance().dispatchBack();
+                break;
             case InputEvent::Kind::Accelerometer: {
                 Director* d = Director::shared();
                 Acceleration a{e.ax, e.ay, e.az,

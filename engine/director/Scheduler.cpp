@@ -30,7 +30,7 @@ struct Timer {
     std::function<void(float)> callback;
     std::string key;
     double interval;
-    int repeat;       // extra runs after the first; -1 forever
+    int repeat;  // extra runs after the first; -1 forever
     double delay;
     double elapsed = 0;
     bool inDelay;

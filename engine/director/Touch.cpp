@@ -60,16 +60,28 @@ struct TouchDispatcher::Impl {
         for (auto& e : claimers) {
             if (!e->alive) continue;
             switch (phase) {
-                case Phase::Moved: e->handler->touchMoved(t); break;
-                case Phase::Ended: e->handler->touchEnded(t); break;
-                case Phase::Cancelled: e->handler->touchCancelled(t); break;
+                case Phase::Moved:
+                    e->handler->touchMoved(t);
+                    break;
+                case Phase::Ended:
+                    e->handler->touchEnded(t);
+                    break;
+                case Phase::Cancelled:
+                    e->handler->touchCancelled(t);
+                    break;
             }
         }
         if (at.swallowed) return;
         switch (phase) {
-            case Phase::Moved: toStandard(t, &StandardTouchHandler::touchesMoved); break;
-            case Phase::Ended: toStandard(t, &StandardTouchHandler::touchesEnded); break;
-            case Phase::Cancelled: toStandard(t, &StandardTouchHandler::touchesCancelled); break;
+            case Phase::Moved:
+                toStandard(t, &StandardTouchHandler::touchesMoved);
+                break;
+            case Phase::Ended:
+                toStandard(t, &StandardTouchHandler::touchesEnded);
+                break;
+            case Phase::Cancelled:
+                toStandard(t, &StandardTouchHandler::touchesCancelled);
+                break;
         }
     }
 
@@ -107,7 +119,8 @@ void TouchDispatcher::addStandardHandler(StandardTouchHandler* h, int priority) 
     if (!h) return;
     for (auto& e : impl()->standard)
         if (e->handler == h) return;
-    insertSorted(impl()->standard, std::make_shared<StandardEntry>(StandardEntry{h, priority, impl()->nextSeq++}));
+    insertSorted(impl()->standard,
+                 std::make_shared<StandardEntry>(StandardEntry{h, priority, impl()->nextSeq++}));
 }
 
 void TouchDispatcher::removeHandler(const void* h) {

@@ -14,7 +14,7 @@ namespace rl {
 namespace {
 // Frame times are sums of float 1/60 steps: a transition due within this margin ends now.
 constexpr double kTimeEpsilon = 1e-4;
-}
+}  // namespace
 
 TransitionFade* TransitionFade::create(float duration, Scene* next, Color3B color) {
     return makeAutoreleased<TransitionFade>(duration, next, color);

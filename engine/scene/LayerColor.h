@@ -7,7 +7,7 @@ namespace rl {
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create(Color4B color);                    // window-sized
+    static LayerColor* create(Color4B color);  // window-sized
     static LayerColor* create(Color4B color, float width, float height);
     bool init() override;
     virtual bool init(Color4B color);

@@ -95,7 +95,9 @@ Rect Node::boundingBox() const {
 
 // --- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->z_ : 0, child ? child->tag_ : kInvalidTag);
+}
 void Node::addChild(Node* child, int z) { addChild(child, z, child ? child->tag_ : kInvalidTag); }
 
 void Node::addChild(Node* child, int z, int tag) {

@@ -28,7 +28,8 @@ TEST_F(ActionsTest, DelayThenCallFiresOnceOnTheFrameItsTimeIsReached) {
         float delay;
         unsigned long frame;
     };
-    for (Case c : {Case{0.5f, 30}, Case{1.0f, 60}, Case{0.1f, 6}, Case{2.5f, 150}, Case{1 / 60.0f, 1}, Case{0, 1}}) {
+    for (Case c :
+         {Case{0.5f, 30}, Case{1.0f, 60}, Case{0.1f, 6}, Case{2.5f, 150}, Case{1 / 60.0f, 1}, Case{0, 1}}) {
         SetUp();
         hits.clear();
         Layer* l = stage();
@@ -65,7 +66,8 @@ TEST_F(ActionsTest, SequenceInsideRepeatForeverCarriesLeftOverTime) {
         SetUp();
         hits.clear();
         Layer* l = stage();
-        l->runAction(RepeatForever::create(Sequence::create({DelayTime::create(c.period), CallFunc::create(record())})));
+        l->runAction(RepeatForever::create(
+            Sequence::create({DelayTime::create(c.period), CallFunc::create(record())})));
         frames(static_cast<int>(c.expected.back()));
         EXPECT_EQ(hits, c.expected) << "period " << c.period;
     }
@@ -108,8 +110,9 @@ TEST_F(ActionsTest, TimedActionsReachTheirValuesAtTheEnd) {
     l->setRotation(30);
     l->setScale(2);
     l->setColor({0, 0, 0});
-    l->runAction(Spawn::create({MoveBy::create(0.5f, {20, -10}), RotateBy::create(1.0f, 360), ScaleBy::create(0.5f, 0.5f),
-                                TintTo::create(1.0f, 200, 100, 50), FadeOut::create(0.5f)}));
+    l->runAction(Spawn::create({MoveBy::create(0.5f, {20, -10}), RotateBy::create(1.0f, 360),
+                                ScaleBy::create(0.5f, 0.5f), TintTo::create(1.0f, 200, 100, 50),
+                                FadeOut::create(0.5f)}));
     frames(15);  // half way through the short ones, a quarter through the long ones
     EXPECT_NEAR(l->getPosition().x, 20, 1e-3);
     EXPECT_NEAR(l->getRotation(), 30 + 90, 1e-3);
@@ -143,7 +146,8 @@ TEST_F(ActionsTest, TimedActionsReachTheirValuesAtTheEnd) {
 
 TEST_F(ActionsTest, RepeatRunsItsActionTheGivenNumberOfTimes) {
     Layer* l = stage();
-    Action* a = l->runAction(Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create(record())), 3));
+    Action* a = l->runAction(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create(record())), 3));
     EXPECT_NE(a, nullptr);
     frames(60);
     EXPECT_EQ(hits, (std::vector<unsigned long>{6, 12, 18}));
@@ -174,10 +178,12 @@ TEST_F(ActionsTest, StoppingFromInsideASequenceEndsItAtOnce) {
     Node* child = Node::create();
     l->addChild(child);
     // The call removes its own node (cleanup stops the sequence): nothing after it may run.
-    child->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
-                                       CallFunc::create(record())}));
-    l->runAction(RepeatForever::create(Sequence::create(
-        {DelayTime::create(0.2f), CallFunc::create([l] { l->stopAllActions(); }), CallFunc::create(record())})));
+    child->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFuncN::create([](Node* n) { n->removeFromParent(); }),
+                          CallFunc::create(record())}));
+    l->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.2f), CallFunc::create([l] { l->stopAllActions(); }),
+                          CallFunc::create(record())})));
     frames(60);
     EXPECT_TRUE(hits.empty());
     EXPECT_EQ(l->childrenCount(), 0u);

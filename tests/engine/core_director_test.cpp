@@ -91,7 +91,8 @@ TEST_F(DirectorTest, OneFrameIsInputThenTimersThenActionsThenDrawThenDrain) {
             makeAutoreleased<Noisy>();
         },
         "t", 0);
-    l->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] { events.push_back("action"); }))));
+    l->runAction(
+        RepeatForever::create(Sequence::create(CallFunc::create([&] { events.push_back("action"); }))));
     InputQueue::instance().touchDown(1, {10, 10});
     frames(1);
     EXPECT_EQ(events, (std::vector<std::string>{"input", "timer", "action", "draw", "freed"}));
@@ -134,8 +135,8 @@ TEST_F(DirectorTest, FadeTransitionHandsOverExactlyAfterItsDuration) {
             curtains.push_back(r.quads[1].color().a);
         }
         EXPECT_EQ(reds.front(), 200);
-        EXPECT_EQ(reds[13], 200);  // first half: the old scene
-        EXPECT_EQ(reds[14], 100);  // second half: the new one
+        EXPECT_EQ(reds[13], 200);           // first half: the old scene
+        EXPECT_EQ(reds[14], 100);           // second half: the new one
         EXPECT_NEAR(curtains[6], 119, 1);   // closing
         EXPECT_EQ(curtains[14], 255);       // shut at half time
         EXPECT_NEAR(curtains[22], 119, 1);  // opening

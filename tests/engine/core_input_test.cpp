@@ -59,7 +59,9 @@ struct Screen : Layer {
     void touchesMoved(const TouchSet& s) override { note("moved " + std::to_string(s.front()->id)); }
     void touchesEnded(const TouchSet& s) override { note("ended " + std::to_string(s.front()->id)); }
     void keyBackClicked() override { note("back"); }
-    void didAccelerate(const Acceleration& a) override { note("tilt " + std::to_string(static_cast<int>(a.x * 10))); }
+    void didAccelerate(const Acceleration& a) override {
+        note("tilt " + std::to_string(static_cast<int>(a.x * 10)));
+    }
 };
 
 Screen* screen(const std::string& name, std::vector<std::string>* log) {
@@ -91,9 +93,7 @@ TEST_F(InputTest, TargetedHandlersClaimTouchesThatBeginOnThemTheRestReachTheLaye
         {"on both: the menu asks first and swallows",
          {down(1, 60, 60), move(1, 300, 60), up(1, 300, 60)},
          {"menu:began", "menu:moved 240", "menu:ended"}},
-        {"on the pad only",
-         {down(2, 120, 120), up(2, 120, 120)},
-         {"pad:began", "pad:ended"}},
+        {"on the pad only", {down(2, 120, 120), up(2, 120, 120)}, {"pad:began", "pad:ended"}},
         {"on nothing: the layer gets it, even if it then moves over a button",
          {down(3, 300, 300), move(3, 60, 60), up(3, 60, 60)},
          {"layer:began 3", "layer:moved 3", "layer:ended 3"}},
@@ -131,7 +131,8 @@ TEST_F(InputTest, TouchesReachLayersOnlyWhileRunningAndEnabled) {
     send({up(2, 5, 5)});
     root->removeChild(a);
     send({down(3, 5, 5), up(3, 5, 5)});
-    EXPECT_EQ(log, (std::vector<std::string>{"b:began 1", "b:ended 1", "b:began 2", "a:began 2", "a:ended 2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b:began 1", "b:ended 1", "b:began 2", "a:began 2", "a:ended 2"}));
 }
 
 TEST_F(InputTest, TouchesUnderWayAreCancelledWhenDispatchIsTurnedOff) {
