@@ -65,8 +65,8 @@ void HillTerrain::initHillTerrain() {
 
 void HillTerrain::generateHillsFromVerts(const rl::Vec2* verts, int count, rl::Size size) {
     const float W = terrainWinSize().width;
-    const float maxStep = W / 8;  // longer straight steps are subdivided ...
-    const float subStep = W / 16; // ... into pieces at most this long
+    const float maxStep = W / 8;   // longer straight steps are subdivided ...
+    const float subStep = W / 16;  // ... into pieces at most this long
     for (int i = 0; i < count && verts && hillVertexCount < kMaxHillVertices; ++i) {
         rl::Vec2 p{hillOffsetX + size.width / 2 + PTM_RATIO * verts[i].x,
                    size.height / 2 + PTM_RATIO * verts[i].y};
@@ -82,7 +82,8 @@ void HillTerrain::generateHillsFromVerts(const rl::Vec2* verts, int count, rl::S
             const int n = static_cast<int>(dx / subStep + 1);
             const float dy = p.y - prev.y;
             for (int j = 1; j <= n && hillVertexCount < kMaxHillVertices; ++j)
-                hillVertices[hillVertexCount++] = j == n ? p : rl::Vec2{prev.x + dx * j / n, prev.y + dy * j / n};
+                hillVertices[hillVertexCount++] =
+                    j == n ? p : rl::Vec2{prev.x + dx * j / n, prev.y + dy * j / n};
         } else if (dx != 0) {
             hillVertices[hillVertexCount++] = p;  // also a step backwards
         } else {
@@ -93,7 +94,8 @@ void HillTerrain::generateHillsFromVerts(const rl::Vec2* verts, int count, rl::S
 }
 
 void HillTerrain::stretchHillVertice(float sx, float sy) {
-    for (int i = 0; i < hillVertexCount; ++i) hillVertices[i] = {hillVertices[i].x * sx, hillVertices[i].y * sy};
+    for (int i = 0; i < hillVertexCount; ++i)
+        hillVertices[i] = {hillVertices[i].x * sx, hillVertices[i].y * sy};
     hillOffsetX *= sx;
 }
 
@@ -184,12 +186,12 @@ bool HillTerrain::resetHillVertices3() {
             }
             const rl::Vec2 v1[3] = {prevTop, curTop, prev};
             const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords, borderStripCount,
-                                                    kMaxBorderStripVertices, v1, uv1);
+            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
+                                                    borderStripCount, kMaxBorderStripVertices, v1, uv1);
             const rl::Vec2 v2[3] = {curTop, cur, prev};
             const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords, borderStripCount,
-                                                    kMaxBorderStripVertices, v2, uv2);
+            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
+                                                    borderStripCount, kMaxBorderStripVertices, v2, uv2);
             lastTop = curTop;
         }
     }

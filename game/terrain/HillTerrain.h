@@ -19,8 +19,8 @@ class PRFilledPolygon;
 
 class HillTerrain {
 public:
-    static constexpr float PTM_RATIO = 32.0f;        // pixels per metre
-    static constexpr int kMaxHillVertices = 1000;     // capacity of hillVertices
+    static constexpr float PTM_RATIO = 32.0f;      // pixels per metre
+    static constexpr int kMaxHillVertices = 1000;  // capacity of hillVertices
     static constexpr int kMaxBorderStripVertices = 4000;
 
     HillTerrain() = default;
@@ -62,16 +62,16 @@ public:
     // ---- terrain state (read by the race, the decorations and the HUD's way points)
     rl::Vec2 hillVertices[kMaxHillVertices];  // world pixels, left to right
     int hillVertexCount = 0;
-    float hillOffsetX = 0;                     // where the next segment begins; at the end the track end
-    rl::Vec2 terrainScale{1.0f, 1.0f};         // (sx, sy)
-    int windowFrom = 0, windowTo = 0;          // drawn window, hill vertex indices
+    float hillOffsetX = 0;              // where the next segment begins; at the end the track end
+    rl::Vec2 terrainScale{1.0f, 1.0f};  // (sx, sy)
+    int windowFrom = 0, windowTo = 0;   // drawn window, hill vertex indices
     int prevWindowFrom = -1, prevWindowTo = -1;
-    rl::RefPtr<rl::Sprite> borderSprite;       // texture of the band; its width is the band's period
+    rl::RefPtr<rl::Sprite> borderSprite;  // texture of the band; its width is the band's period
     rl::Vec2 borderStripVertices[kMaxBorderStripVertices];  // pixels (points × content scale)
     rl::Vec2 borderStripTexCoords[kMaxBorderStripVertices];
-    int borderStripCount = 0;                  // a multiple of 3
-    PRFilledPolygon* fillPolygon = nullptr;    // child of the race layer, created on the first rebuild
-    rl::RefPtr<rl::Texture> fillTexture;       // "terrain2.png"
+    int borderStripCount = 0;                // a multiple of 3
+    PRFilledPolygon* fillPolygon = nullptr;  // child of the race layer, created on the first rebuild
+    rl::RefPtr<rl::Texture> fillTexture;     // "terrain2.png"
     b2Body* groundEdgeBody = nullptr;
     b2Body* moduleBody = nullptr;
 

@@ -41,7 +41,9 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
     contour.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) contour[i] = {points[i].x, points[i].y};
     triangles.clear();
-    // A contour that is not simple keeps the triangles found before the triangulator gave up.
+    // A contour that is not simple keeps the triangles found before the triangulator gave up. The
+    // ground's fill along a hole touches itself on the zero line: every ear of ground is cut and
+    // only the collinear run along the hole is left over.
     Triangulate::Process(contour.data(), count, triangles);
 
     vertexCount = static_cast<int>(triangles.size());
@@ -61,8 +63,8 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         borderVertices.resize(static_cast<std::size_t>(count) * 10);
         borderTexCoords.resize(static_cast<std::size_t>(count) * 10);
         if (T > 0) {
-            borderCount = buildBorder(points, count, T, contentScale(), borderVertices.data(),
-                                      borderTexCoords.data());
+            borderCount =
+                buildBorder(points, count, T, contentScale(), borderVertices.data(), borderTexCoords.data());
         }
         rl::log("border count:%d", borderCount);
     }

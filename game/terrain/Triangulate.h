@@ -23,7 +23,8 @@ public:
     static float Area(const Vector2d* contour, int n);
 
     // True when p lies inside triangle abc (counter-clockwise) or on its edges.
-    static bool InsideTriangle(float ax, float ay, float bx, float by, float cx, float cy, float px, float py);
+    static bool InsideTriangle(float ax, float ay, float bx, float by, float cx, float cy, float px,
+                               float py);
 
     // True when corner v of triangle (V[u], V[v], V[w]) is convex and no other of the n remaining
     // points V[0..n) lies inside it.

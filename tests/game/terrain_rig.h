@@ -1,0 +1,129 @@
+#pragma once
+// Test rig for the terrain: a HillTerrain with its own Box2D world, a plain node standing in for
+// the race layer, a camera edge and window size the test sets, and a renderer that records draws.
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+#include "render/Renderer.h"
+#include "render/TextureCache.h"
+#include "scene/Node.h"
+#include "terrain/HillTerrain.h"
+#include "terrain/PRFilledPolygon.h"
+
+// A square opaque picture registered under name, so that the terrain finds it without assets.
+inline rl::Texture* terrainTestTexture(const std::string& name, int size) {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
+    return rl::TextureCache::instance().addPixels(name, size, size, rgba.data(), 1);
+}
+
+// A layer whose own draw is the race layer's band step.
+class TerrainTestLayer : public rl::Node {
+public:
+    HillTerrain* terrain = nullptr;
+    void draw(rl::Renderer& r, const rl::Affine& m, uint8_t) override {
+        if (terrain) terrain->drawHillBorder(r, m);
+    }
+    TerrainTestLayer() = default;
+};
+
+class TerrainRig : public HillTerrain {
+public:
+    explicit TerrainRig(rl::Size win = {480, 320}, float csf = 1) : world(b2Vec2(0, -5)), win(win), csf(csf) {
+        // Band period 64 points and a 64-pixel fill texture, registered once before any sprite
+        // asks for them.
+        static bool registered = false;
+        if (!registered) {
+            terrainTestTexture("terrain1.png", 64);
+            terrainTestTexture("terrain2.png", 64);
+            registered = true;
+        }
+        layer = new TerrainTestLayer();
+        layer->terrain = this;
+        initHillTerrain();
+    }
+    ~TerrainRig() override {
+        layer->release();
+        rl::AutoreleasePool::drain();
+    }
+
+    // Replaces the hill line by the given points (world pixels), as a built level leaves it.
+    void setLine(const std::vector<rl::Vec2>& pts) {
+        hillVertexCount = static_cast<int>(pts.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) hillVertices[i] = pts[i];
+    }
+    std::vector<rl::Vec2> line() const { return {hillVertices, hillVertices + hillVertexCount}; }
+    int fixtureCount(const b2Body* body) const {
+        int n = 0;
+        for (const b2Fixture* f = body ? body->GetFixtureList() : nullptr; f; f = f->GetNext()) ++n;
+        return n;
+    }
+    // Steps the world for the given seconds at the race's 1/60 s.
+    void run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0f / 60, 8, 3);
+    }
+
+    b2World world;
+    TerrainTestLayer* layer = nullptr;
+    float viewLeftX = 0;
+    rl::Size win;
+    float csf;
+    std::vector<std::pair<rl::Vec2, rl::Vec2>> decorated;  // module edges offered for decoration
+
+protected:
+    b2World* terrainWorld() const override { return const_cast<b2World*>(&world); }
+    rl::Node* terrainLayer() override { return layer; }
+    float terrainViewLeftX() const override { return viewLeftX; }
+    rl::Size terrainWinSize() const override { return win; }
+    float terrainContentScale() const override { return csf; }
+    void decorateModuleEdge(rl::Vec2 a, rl::Vec2 b) override { decorated.emplace_back(a, b); }
+};
+
+// Records every custom draw call.
+class RecordingRenderer : public rl::Renderer {
+public:
+    struct Call {
+        const rl::Texture* texture;
+        std::vector<rl::Vertex> vertices;
+        rl::TexEnv env;
+    };
+    std::vector<Call> calls;
+
+    const char* name() const override { return "recording"; }
+    unsigned createTexture(int, int, const uint8_t*, const rl::TexParams&) override { return 0; }
+    void updateTextureParams(unsigned, const rl::TexParams&) override {}
+    void deleteTexture(unsigned) override {}
+    void beginFrame(int, int, rl::Size, rl::Color4F) override {}
+    void endFrame() override {}
+    void drawQuad(const rl::Texture*, const rl::Vertex[4], rl::BlendMode) override {}
+    void drawTriangles(const rl::Texture* t, const rl::Vertex* v, int count, rl::TexEnv env,
+                       rl::BlendMode) override {
+        calls.push_back({t, std::vector<rl::Vertex>(v, v + count), env});
+    }
+    void drawLineStrip(const rl::Vec2*, int, float, rl::Color4F) override {}
+    void setClip(const rl::Rect&) override {}
+    rl::FrameStats lastFrameStats() const override { return {}; }
+    rl::Viewport viewport() const override { return {}; }
+    bool readPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
+    void contextLost() override {}
+};
+
+// Sum of the areas of a triangle list.
+inline double triangleArea(const rl::Vec2* v, int count) {
+    double a = 0;
+    for (int i = 0; i + 2 < count; i += 3)
+        a += 0.5 * std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
+                            (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y));
+    return a;
+}
+
+// Area enclosed by a polygon (either winding).
+inline double polygonArea(const std::vector<rl::Vec2>& p) {
+    double a = 0;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        a += static_cast<double>(p[j].x) * p[i].y - static_cast<double>(p[i].x) * p[j].y;
+    return std::abs(a) * 0.5;
+}
