@@ -127,7 +127,8 @@ TEST(TerrainTriangulate, ABowTieKeepsTheTrianglesFoundBeforeItGivesUp) {
 }
 
 TEST(TerrainPolygon, UnitSquareHasSixVerticesWithCoordinatesInTheTexture) {
-    rl::Texture* tex = terrainTestTexture("terrain-test-64.png", 64);
+    ScopedTestTexture picture("terrain-test-64.png", 64);
+    rl::Texture* tex = picture.texture;
     const Vec2 square[] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     PRFilledPolygon* p = PRFilledPolygon::filledPolygonWithPoints(square, 4, tex);
     ASSERT_NE(p, nullptr);
@@ -148,7 +149,7 @@ TEST(TerrainPolygon, UnitSquareHasSixVerticesWithCoordinatesInTheTexture) {
 }
 
 TEST(TerrainPolygon, BandHasNineVerticesPerPointAndClosesTheOutline) {
-    terrainTestTexture("terrain1.png", 64);
+    TerrainTestTextures textures;
     std::vector<std::string> lines;
     rl::setLogSink([&](const std::string& l) { lines.push_back(l); });
     const Vec2 square[] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}, {-10, 30}};
@@ -181,8 +182,9 @@ TEST(TerrainPolygon, BandHasNineVerticesPerPointAndClosesTheOutline) {
 }
 
 TEST(TerrainPolygon, DrawsTheFillAloneThenTheBandThroughItsTransform) {
-    rl::Texture* tex = terrainTestTexture("terrain-test-32.png", 32);
-    terrainTestTexture("terrain1.png", 64);
+    ScopedTestTexture picture("terrain-test-32.png", 32);
+    rl::Texture* tex = picture.texture;
+    TerrainTestTextures textures;
     const Vec2 square[] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     PRFilledPolygon* p = PRFilledPolygon::filledPolygonWithPoints(square, 4, tex, true);
     p->setPosition(10, 20);

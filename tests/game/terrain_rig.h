@@ -14,11 +14,25 @@
 #include "terrain/HillTerrain.h"
 #include "terrain/PRFilledPolygon.h"
 
-// A square opaque picture registered under name, so that the terrain finds it without assets.
-inline rl::Texture* terrainTestTexture(const std::string& name, int size) {
-    std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
-    return rl::TextureCache::instance().addPixels(name, size, size, rgba.data(), 1);
-}
+// A square opaque picture registered in the texture cache under a name for as long as it lives,
+// so that the terrain finds its pictures without the built assets and leaves no trace for others.
+class ScopedTestTexture {
+public:
+    ScopedTestTexture(const std::string& name, int size) {
+        std::vector<uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
+        texture = rl::TextureCache::instance().addPixels(name, size, size, rgba.data(), 1);
+    }
+    ~ScopedTestTexture() { rl::TextureCache::instance().removeTexture(texture); }
+    ScopedTestTexture(const ScopedTestTexture&) = delete;
+    ScopedTestTexture& operator=(const ScopedTestTexture&) = delete;
+    rl::Texture* texture = nullptr;
+};
+
+// The band's picture (period 64 points) and the fill's (64 pixels).
+struct TerrainTestTextures {
+    ScopedTestTexture band{"terrain1.png", 64};
+    ScopedTestTexture fill{"terrain2.png", 64};
+};
 
 // A layer whose own draw is the race layer's band step.
 class TerrainTestLayer : public rl::Node {
@@ -33,14 +47,6 @@ public:
 class TerrainRig : public HillTerrain {
 public:
     explicit TerrainRig(rl::Size win = {480, 320}, float csf = 1) : world(b2Vec2(0, -5)), win(win), csf(csf) {
-        // Band period 64 points and a 64-pixel fill texture, registered once before any sprite
-        // asks for them.
-        static bool registered = false;
-        if (!registered) {
-            terrainTestTexture("terrain1.png", 64);
-            terrainTestTexture("terrain2.png", 64);
-            registered = true;
-        }
         layer = new TerrainTestLayer();
         layer->terrain = this;
         initHillTerrain();
@@ -66,6 +72,7 @@ public:
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Step(1.0f / 60, 8, 3);
     }
 
+    TerrainTestTextures textures;  // before the border sprite is made
     b2World world;
     TerrainTestLayer* layer = nullptr;
     float viewLeftX = 0;
