@@ -150,30 +150,38 @@ void Director::drawScene() {
 // --- frame-rate display
 
 void Director::drawStats() {
-    // Frames per second of real time, measured over half a second, and the previous frame's draw calls.
+    // Frames per second of real time and the draw calls of the frame before, measured every half
+    // second (so the label is not rasterised again every frame).
     const double now = wallSeconds();
+    bool measured = false;
     if (statsSince_ < 0) {
         statsSince_ = now;
         statsFrames_ = frames_;
+        measured = true;
     } else if (now - statsSince_ >= 0.5) {
         fps_ = static_cast<float>((frames_ - statsFrames_) / (now - statsSince_));
         statsSince_ = now;
         statsFrames_ = frames_;
+        measured = true;
     }
 #ifdef RL_HAVE_LABEL
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f / %d", fps_, renderer_->lastFrameStats().drawCalls);
-    if (!statsLabel_) {
-        LabelTTF* label = LabelTTF::create(text, "rockextrabold.ttf", 12);
-        if (!label) return;
-        label->retain();
-        label->setAnchorPoint({0, 0});
-        label->setPosition(2, 2);
-        statsLabel_ = label;
-    } else {
-        static_cast<LabelTTF*>(statsLabel_)->setString(text);
+    if (measured || !statsLabel_) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f / %d", fps_, renderer_->lastFrameStats().drawCalls);
+        if (!statsLabel_) {
+            LabelTTF* label = LabelTTF::create(text, "rockextrabold.ttf", 12);
+            if (!label) return;
+            label->retain();
+            label->setAnchorPoint({0, 0});
+            label->setPosition(2, 2);
+            statsLabel_ = label;
+        } else {
+            static_cast<LabelTTF*>(statsLabel_)->setString(text);
+        }
     }
     statsLabel_->visit(*renderer_, Affine::identity(), 255);
+#else
+    (void)measured;
 #endif
 }
 

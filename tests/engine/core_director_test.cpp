@@ -1,17 +1,21 @@
 // The director: the order of work in a frame, the fade transition, pause, the letterboxed view and
 // the application's lifecycle calls.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "RecordingRenderer.h"
 #include "actions/Actions.h"
+#include "base/Files.h"
 #include "core_fixture.h"
 #include "director/Application.h"
 #include "director/Input.h"
 #include "director/Touch.h"
 #include "director/TransitionFade.h"
+#include "render/TextureCache.h"
 #include "scene/LayerColor.h"
 
 using namespace rl;
@@ -260,4 +264,38 @@ TEST_F(DirectorTest, ResetClearsScenesHandlersAndCounters) {
     EXPECT_FALSE(Director::shared()->isEnded());
     EXPECT_LT(Ref::liveObjects(), live);
     frames(1);  // nothing left to call
+}
+
+TEST_F(DirectorTest, FrameRateDisplayDrawsALabelInTheBottomLeftCorner) {
+    namespace fs = std::filesystem;
+    const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!fs::exists(font)) GTEST_SKIP() << "no test font at " << font;
+    const fs::path root = fs::temp_directory_path() / ("rl-core-stats-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    fs::copy_file(font, root / "rockextrabold.ttf", fs::copy_options::overwrite_existing);
+    const std::string oldRoot = FileUtils::assetRoot();
+    FileUtils::setAssetRoot(root.string());
+    RecordingRenderer r;
+    Director::shared()->setRenderer(&r);
+    TextureCache::instance().setRenderer(&r);
+    Screen* layer = nullptr;
+    Director::shared()->runWithScene(screenScene(9, &layer));
+
+    frames(1);
+    EXPECT_EQ(r.quads.size(), 1u);
+    Director::shared()->setDisplayStats(true);
+    frames(2);
+    ASSERT_EQ(r.quads.size(), 2u);
+    const RecordingRenderer::Quad& label = r.quads.back();  // over the scene
+    EXPECT_NE(label.texture, nullptr);
+    EXPECT_NEAR(label.v[0].pos.x, 2, 1e-3);
+    EXPECT_NEAR(label.v[0].pos.y, 2, 1e-3);
+    EXPECT_LT(label.v[3].pos.y, 40);
+
+    Director::shared()->reset();
+    Director::shared()->setRenderer(nullptr);
+    AutoreleasePool::drain();
+    TextureCache::instance().setRenderer(nullptr);
+    FileUtils::setAssetRoot(oldRoot);
+    fs::remove_all(root);
 }
