@@ -49,7 +49,9 @@ struct Scheduler::Impl {
         auto it = paused.find(n);
         return it != paused.end() && it->second;
     }
-    void removeTimer(const std::shared_ptr<Timer>& t) {
+    // Timers die outside container operations: a callback's captures may free a node whose
+    // destructor unschedules from this scheduler.
+    void removeTimer(std::shared_ptr<Timer> t) {
         t->alive = false;
         auto it = std::find(timers.begin(), timers.end(), t);
         if (it != timers.end()) timers.erase(it);
@@ -117,7 +119,7 @@ void Scheduler::schedule(Node* target, std::function<void(float)> cb, const std:
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& t : impl_->timers) {
         if (t->target == target && t->key == key) {
-            impl_->removeTimer(std::shared_ptr<Timer>(t));
+            impl_->removeTimer(t);
             return;
         }
     }
@@ -125,20 +127,27 @@ void Scheduler::unschedule(Node* target, const std::string& key) {
 
 void Scheduler::unscheduleAll(Node* target) {
     unscheduleUpdate(target);
+    std::vector<std::shared_ptr<Timer>> doomed;
     auto& ts = impl_->timers;
-    for (auto& t : ts)
-        if (t->target == target) t->alive = false;
+    for (auto& t : ts) {
+        if (t->target == target) {
+            t->alive = false;
+            doomed.push_back(t);
+        }
+    }
     ts.erase(std::remove_if(ts.begin(), ts.end(), [](const auto& t) { return !t->alive; }), ts.end());
     impl_->paused.erase(target);
-}
+}  // doomed timers die here
 
 void Scheduler::unscheduleAllTargets() {
-    for (auto& u : impl_->updates) u->alive = false;
-    for (auto& t : impl_->timers) t->alive = false;
-    impl_->updates.clear();
-    impl_->timers.clear();
+    std::vector<std::shared_ptr<UpdateEntry>> updates;
+    std::vector<std::shared_ptr<Timer>> timers;
+    updates.swap(impl_->updates);
+    timers.swap(impl_->timers);
     impl_->paused.clear();
-}
+    for (auto& u : updates) u->alive = false;
+    for (auto& t : timers) t->alive = false;
+}  // the old entries die here, the scheduler already empty
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
     for (auto& t : impl_->timers)

@@ -178,3 +178,20 @@ TEST_F(SchedulerTest, TimeScaleSlowsEverything) {
     frames(240);
     EXPECT_EQ(hits, (std::vector<unsigned long>{120, 240}));
 }
+
+TEST_F(SchedulerTest, ATimerMayOwnTheScheduledNodesItUses) {
+    // Dropping such a timer frees the node, whose destructor unschedules its own timers.
+    Layer* l = stage();
+    for (int way = 0; way < 3; ++way) {
+        Node* owned = Node::create();
+        owned->schedule([](float) {}, "own", 0.1f);
+        l->schedule([keep = RefPtr<Node>(owned)](float) {}, "holder", 1.0f);
+        frames(1);  // the pool lets go: only the timer holds the node now
+        const long before = Ref::liveObjects();
+        if (way == 0) l->unschedule("holder");
+        if (way == 1) l->unscheduleAllSelectors();
+        if (way == 2) Director::shared()->getScheduler()->unscheduleAllTargets();
+        EXPECT_EQ(Ref::liveObjects(), before - 1) << "way " << way;
+        frames(10);
+    }
+}
