@@ -133,6 +133,23 @@ TEST(TerrainLevels, LevelSeventeensModuleIsAStretchedBorderedStrip) {
     EXPECT_TRUE(found);
 }
 
+TEST(TerrainLevels, ARaceTerrainLeavesNothingBehind) {
+    auto level = readLevel(17);
+    const long before = rl::Ref::liveObjects();
+    {
+        TerrainRig rig({568, 320});
+        assemble(rig, *level);
+        for (float x = 0; x < 3000; x += 300) {
+            rig.viewLeftX = x;
+            rig.resetHillVertices3();
+        }
+        rig.releaseHillTerrain();
+        EXPECT_FALSE(rig.borderSprite);
+        EXPECT_FALSE(rig.fillTexture);
+    }
+    EXPECT_EQ(rl::Ref::liveObjects(), before);
+}
+
 // Every window along the track: within the capacities, and the fill complete.
 TEST(TerrainLevels, WholeTracksStayWithinTheCapacitiesAndFillEveryWindow) {
     for (int n : {1, 32}) {
