@@ -174,6 +174,10 @@ TEST(TerrainPolygon, BandHasNineVerticesPerPointAndClosesTheOutline) {
     EXPECT_EQ(v[29], (Vec2{0, 0}));
     EXPECT_EQ(p->getBorderTexCoords()[29], (Vec2{0, 18 / 64.0f}));
 
+    // Without the band's picture (no texture period) there is no band rather than endless coordinates.
+    Vec2 bandV[40], bandUv[40];
+    EXPECT_EQ(PRFilledPolygon::buildBorder(square, 4, 0, 1, bandV, bandUv), 0);
+
     // New points replace the old ones.
     p->setPoints(square, 3);
     EXPECT_EQ(p->getVertexCount(), 3);
