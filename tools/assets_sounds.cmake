@@ -91,6 +91,16 @@ add_custom_command(OUTPUT ${font_licence}
 
 add_custom_target(assets_sounds ALL DEPENDS ${sound_outputs} ${font} ${font_licence})
 
+# The asset tests decode with SDL_mixer, load the font with SDL_ttf and read the built files; their
+# target is made later (tests/), so this runs at the end of the configure step.
+function(rl_asset_tests_use_sounds)
+  if(TARGET assets_tests)
+    target_link_libraries(assets_tests PRIVATE SDL2_mixer::SDL2_mixer SDL2_ttf::SDL2_ttf)
+    add_dependencies(assets_tests assets_sounds)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL rl_asset_tests_use_sounds)
+
 find_program(RL_PYTHON3 python3)
 if(RL_PYTHON3)
   add_custom_target(sounds_check
