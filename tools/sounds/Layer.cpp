@@ -1,7 +1,9 @@
 #include "Layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -137,6 +139,13 @@ bool Layer::set(const std::string& key, const std::string& value, std::string& e
         return true;
     }
     // The rest are plain numbers.
+    static const char* const kNumberKeys[] = {"unison", "detune", "phase", "jitter", "size",  "breath",
+                                              "decay",  "lpq",    "hpq",   "bpq",    "drive", "gain",
+                                              "pan",    "send",   "echo",  "seed"};
+    if (std::find(std::begin(kNumberKeys), std::end(kNumberKeys), key) == std::end(kNumberKeys)) {
+        error = "unknown key '" + key + "'";
+        return false;
+    }
     if (!number(value, v, error)) return false;
     if (key == "unison") {
         if (v < 1 || v > 8) {
