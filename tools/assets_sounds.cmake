@@ -27,69 +27,69 @@ add_executable(sndsynth ${SNDSYNTH_SOURCES})
 set_target_properties(sndsynth PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 rl_warnings(sndsynth)
 
-set(RL_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+set(RL_SOUND_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
 set(RL_SOUND_WAV_DIR ${CMAKE_CURRENT_BINARY_DIR}/sounds-wav)
-file(MAKE_DIRECTORY ${RL_ASSET_DIR} ${RL_SOUND_WAV_DIR})
+file(MAKE_DIRECTORY ${RL_SOUND_ASSET_DIR} ${RL_SOUND_WAV_DIR})
 
 # The manifest decides what is built; editing it re-runs the configure step.
-set(manifest ${RL_SOUND_SOURCE_DIR}/manifest.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
-file(STRINGS ${manifest} manifest_lines)
-set(sound_outputs)
-set(seen_version FALSE)
-foreach(line IN LISTS manifest_lines)
-  string(REGEX REPLACE "#.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(line STREQUAL "")
+set(RL_SOUND_MANIFEST ${RL_SOUND_SOURCE_DIR}/manifest.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RL_SOUND_MANIFEST})
+file(STRINGS ${RL_SOUND_MANIFEST} rl_sound_manifest_lines)
+set(rl_sound_outputs)
+set(rl_sound_seen_version FALSE)
+foreach(rl_sound_line IN LISTS rl_sound_manifest_lines)
+  string(REGEX REPLACE "#.*" "" rl_sound_line "${rl_sound_line}")
+  string(STRIP "${rl_sound_line}" rl_sound_line)
+  if(rl_sound_line STREQUAL "")
     continue()
   endif()
-  if(NOT seen_version)
-    if(NOT line STREQUAL "ridgeline-sound-manifest 1")
-      message(FATAL_ERROR "${manifest}: expected 'ridgeline-sound-manifest 1' first")
+  if(NOT rl_sound_seen_version)
+    if(NOT rl_sound_line STREQUAL "ridgeline-sound-manifest 1")
+      message(FATAL_ERROR "${RL_SOUND_MANIFEST}: expected 'ridgeline-sound-manifest 1' first")
     endif()
-    set(seen_version TRUE)
+    set(rl_sound_seen_version TRUE)
     continue()
   endif()
-  if(NOT line MATCHES "^([A-Za-z0-9_-]+)\\.mp3[ \t]+(effect|loop|music)$")
-    message(FATAL_ERROR "${manifest}: bad line '${line}' (expected: name.mp3 effect|loop|music)")
+  if(NOT rl_sound_line MATCHES "^([A-Za-z0-9_-]+)\\.mp3[ \t]+(effect|loop|music)$")
+    message(FATAL_ERROR "${RL_SOUND_MANIFEST}: bad line '${rl_sound_line}' (expected: name.mp3 effect|loop|music)")
   endif()
-  set(base ${CMAKE_MATCH_1})
-  set(kind ${CMAKE_MATCH_2})
-  if(kind STREQUAL "music")
-    set(lame_options -b 128 -m j)
+  set(rl_sound_base ${CMAKE_MATCH_1})
+  set(rl_sound_kind ${CMAKE_MATCH_2})
+  if(rl_sound_kind STREQUAL "music")
+    set(rl_sound_lame_options -b 128 -m j)
   else()
-    set(lame_options -b 96 -m m)
+    set(rl_sound_lame_options -b 96 -m m)
   endif()
-  set(source ${RL_SOUND_SOURCE_DIR}/${base}.snd)
-  set(wav ${RL_SOUND_WAV_DIR}/${base}.wav)
-  set(mp3 ${RL_ASSET_DIR}/${base}.mp3)
+  set(rl_sound_source ${RL_SOUND_SOURCE_DIR}/${rl_sound_base}.snd)
+  set(rl_sound_wav ${RL_SOUND_WAV_DIR}/${rl_sound_base}.wav)
+  set(rl_sound_mp3 ${RL_SOUND_ASSET_DIR}/${rl_sound_base}.mp3)
   # lame writes beside the WAV first, so an interrupted build never leaves half an MP3.
-  add_custom_command(OUTPUT ${mp3}
-    COMMAND sndsynth ${source} ${wav}
-    COMMAND ${RL_LAME} --quiet --noreplaygain ${lame_options} ${wav} ${wav}.mp3
-    COMMAND ${CMAKE_COMMAND} -E rename ${wav}.mp3 ${mp3}
-    DEPENDS sndsynth ${source}
-    BYPRODUCTS ${wav}
-    COMMENT "Sound ${base}.mp3"
+  add_custom_command(OUTPUT ${rl_sound_mp3}
+    COMMAND sndsynth ${rl_sound_source} ${rl_sound_wav}
+    COMMAND ${RL_LAME} --quiet --noreplaygain ${rl_sound_lame_options} ${rl_sound_wav} ${rl_sound_wav}.mp3
+    COMMAND ${CMAKE_COMMAND} -E rename ${rl_sound_wav}.mp3 ${rl_sound_mp3}
+    DEPENDS sndsynth ${rl_sound_source}
+    BYPRODUCTS ${rl_sound_wav}
+    COMMENT "Sound ${rl_sound_base}.mp3"
     VERBATIM)
-  list(APPEND sound_outputs ${mp3})
+  list(APPEND rl_sound_outputs ${rl_sound_mp3})
 endforeach()
 
-set(font ${RL_ASSET_DIR}/rockextrabold.ttf)
-set(font_licence ${RL_ASSET_DIR}/rockextrabold-LICENSE.txt)
-add_custom_command(OUTPUT ${font}
-  COMMAND ${CMAKE_COMMAND} -E copy ${RL_FONT_SOURCE} ${font}
+set(RL_FONT ${RL_SOUND_ASSET_DIR}/rockextrabold.ttf)
+set(RL_FONT_LICENCE ${RL_SOUND_ASSET_DIR}/rockextrabold-LICENSE.txt)
+add_custom_command(OUTPUT ${RL_FONT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${RL_FONT_SOURCE} ${RL_FONT}
   DEPENDS ${RL_FONT_SOURCE}
   COMMENT "Font rockextrabold.ttf"
   VERBATIM)
-add_custom_command(OUTPUT ${font_licence}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${font_licence} -DFONT=${RL_FONT_SOURCE} -DCOPYRIGHT=${RL_FONT_COPYRIGHT}
+add_custom_command(OUTPUT ${RL_FONT_LICENCE}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${RL_FONT_LICENCE} -DFONT=${RL_FONT_SOURCE} -DCOPYRIGHT=${RL_FONT_COPYRIGHT}
           -DLICENSE_TEXT=${RL_APACHE_LICENSE} -P ${RL_SOUND_TOOLS_DIR}/font/write_licence.cmake
   DEPENDS ${RL_SOUND_TOOLS_DIR}/font/write_licence.cmake ${RL_FONT_COPYRIGHT} ${RL_APACHE_LICENSE}
   COMMENT "Font licence rockextrabold-LICENSE.txt"
   VERBATIM)
 
-add_custom_target(assets_sounds ALL DEPENDS ${sound_outputs} ${font} ${font_licence})
+add_custom_target(assets_sounds ALL DEPENDS ${rl_sound_outputs} ${RL_FONT} ${RL_FONT_LICENCE})
 
 # The asset tests decode with SDL_mixer, load the font with SDL_ttf and read the built files; their
 # target is made later (tests/), so this runs at the end of the configure step.
@@ -104,7 +104,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL rl_asset_tests_use_sound
 find_program(RL_PYTHON3 python3)
 if(RL_PYTHON3)
   add_custom_target(sounds_check
-    COMMAND ${RL_PYTHON3} ${RL_SOUND_TOOLS_DIR}/sounds/listen_check.py ${manifest} ${RL_ASSET_DIR}
+    COMMAND ${RL_PYTHON3} ${RL_SOUND_TOOLS_DIR}/sounds/listen_check.py ${RL_SOUND_MANIFEST} ${RL_SOUND_ASSET_DIR}
             --wav-dir ${RL_SOUND_WAV_DIR}
     DEPENDS assets_sounds
     COMMENT "Decoding every sound again: length, peak, RMS, loop seams"
