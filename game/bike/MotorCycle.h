@@ -97,9 +97,8 @@ public:
 
 private:
     void wreck();
-    // Part body at the picture-corner point (cx, cy) of the chassis frame, turned by `angle`.
-    b2Body* createRiderPart(rl::RefPtr<Box2DSprite>& slot, const char* picture, float cx, float cy,
-                            float angle);
+    // One rider part (0 head .. 5 shin): its sprite into `slot`, its body placed on the chassis.
+    b2Body* createRiderPart(rl::RefPtr<Box2DSprite>& slot, int part);
     void createRiderJoints(bool type3);
     b2RevoluteJoint* createGrip(int index);
     b2RevoluteJoint* makeRiderJoint(int index, b2Body* a, b2Body* b, b2Vec2 initAnchor, b2Vec2 localA,
