@@ -147,7 +147,7 @@ void DemoScene::burst(rl::Vec2 at) {
     p->setEndSize(4);
     p->setStartColor({1.0f, 0.75f, 0.2f, 1.0f});
     p->setEndColor({0.9f, 0.15f, 0.05f, 0.0f});
-    p->setBlendAdditive(true);
+    p->setBlendAdditive(false);  // additive fire turns white against the bright sky
     p->setAutoRemoveOnFinish(true);
     p->setPosition(at);
     addChild(p, 20);

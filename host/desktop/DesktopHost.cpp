@@ -177,6 +177,11 @@ bool DesktopHost::setUp() {
 }
 
 void DesktopHost::tearDown() {
+    // Scenes and textures go while the renderer that made them still exists.
+    rl::Director::shared()->reset();
+    rl::TextureCache::instance().removeAll();
+    rl::Director::shared()->setRenderer(nullptr);
+    rl::TextureCache::instance().setRenderer(nullptr);
     rl::Audio::instance().close();
     HostBridge::install(nullptr);
 }
