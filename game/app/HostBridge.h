@@ -12,6 +12,8 @@ public:
     virtual int geneAD(int code) = 0;
     virtual void shareME() = 0;
     virtual int hasGS(int code) = 0;
+    // Host name of the maker's web site ("www.example.com"); the game only adds page paths.
+    virtual std::string webSite() { return "www.ridgeline-game.example"; }
 
     static void install(HostBridge* bridge);  // not owned
     static HostBridge* current();             // null until a host installs one

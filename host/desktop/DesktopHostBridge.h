@@ -35,6 +35,7 @@ public:
     int geneAD(int code) override;
     void shareME() override;
     int hasGS(int code) override;
+    std::string webSite() override { return settings_.webSite; }
 
     // Replaceable for tests; the defaults spawn xdg-open and have no clipboard.
     void setLauncher(Launcher l) { launcher_ = std::move(l); }
