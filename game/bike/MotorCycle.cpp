@@ -23,8 +23,8 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr int kBikeCount = GameManager::kBikeCount;
 constexpr float kLightSeconds = 0.5f;
 
-const char* const kBikePictures[kBikeCount] = {"moto.png",  "moto2.png", "moto3.png",  "moto4.png",
-                                               "moto5.png", "moto6.png", "moto7.png",  "moto8.png",
+const char* const kBikePictures[kBikeCount] = {"moto.png",  "moto2.png",  "moto3.png",  "moto4.png",
+                                               "moto5.png", "moto6.png",  "moto7.png",  "moto8.png",
                                                "moto9.png", "moto10.png", "moto12.png", "moto13.png"};
 const char* const kRearWheelPictures[kBikeCount] = {
     "wheel_l.png",  "wheel_l2.png", "wheel_l3.png", "wheel_l4.png", "wheel_l5.png",  "wheel_l6.png",
@@ -58,18 +58,32 @@ struct Outline {
     int count;
     b2Vec2 v[7];
 };
-const Outline kOutlineSport = {
-    5, {{-1.28125f, 0.5375f}, {-0.88125f, -0.421875f}, {1.203125f, -0.46875f}, {1.021875f, 0.1875f},
-        {0.44375f, 0.740625f}}};
-const Outline kOutlineCruiser = {
-    7, {{-1.084375f, 0.5f}, {-1.2625f, 0.2625f}, {-0.434375f, -0.371875f}, {1.0125f, -0.384375f},
-        {1.240625f, -0.246875f}, {1.053125f, 0.390625f}, {0.4f, 0.6375f}}};
-const Outline kOutlineTrial = {
-    5, {{-1.21875f, 0.34375f}, {-1.021875f, -0.521875f}, {1.0f, -0.521875f}, {1.209375f, 0.053125f},
-        {0.334375f, 0.796875f}}};
-const Outline kOutlineHeavy = {
-    5, {{-1.2875f, 0.459375f}, {-0.99375f, -0.6125f}, {1.053125f, -0.609375f}, {1.259375f, -0.1125f},
-        {0.475f, 0.825f}}};
+const Outline kOutlineSport = {5,
+                               {{-1.28125f, 0.5375f},
+                                {-0.88125f, -0.421875f},
+                                {1.203125f, -0.46875f},
+                                {1.021875f, 0.1875f},
+                                {0.44375f, 0.740625f}}};
+const Outline kOutlineCruiser = {7,
+                                 {{-1.084375f, 0.5f},
+                                  {-1.2625f, 0.2625f},
+                                  {-0.434375f, -0.371875f},
+                                  {1.0125f, -0.384375f},
+                                  {1.240625f, -0.246875f},
+                                  {1.053125f, 0.390625f},
+                                  {0.4f, 0.6375f}}};
+const Outline kOutlineTrial = {5,
+                               {{-1.21875f, 0.34375f},
+                                {-1.021875f, -0.521875f},
+                                {1.0f, -0.521875f},
+                                {1.209375f, 0.053125f},
+                                {0.334375f, 0.796875f}}};
+const Outline kOutlineHeavy = {5,
+                               {{-1.2875f, 0.459375f},
+                                {-0.99375f, -0.6125f},
+                                {1.053125f, -0.609375f},
+                                {1.259375f, -0.1125f},
+                                {0.475f, 0.825f}}};
 
 const Outline& outlineFor(int bike) {
     if (bike == 5 || bike == 6) return kOutlineCruiser;
@@ -124,7 +138,8 @@ bool MotorCycle::initWithWorld(b2World* w, rl::Vec2 start) {
     bikeIndex = checkedIndex(GameState::sharedGameState()->activeBike, kBikeCount);
     gearLevel = checkedIndex(GameState::sharedGameState()->riderGearLevel, GameManager::kRiderGearLevels);
     if (!w || !initWithFile(kBikePictures[bikeIndex])) {
-        rl::log("MotorCycle: cannot build bike %d without its picture %s", bikeIndex, kBikePictures[bikeIndex]);
+        rl::log("MotorCycle: cannot build bike %d without its picture %s", bikeIndex,
+                kBikePictures[bikeIndex]);
         return false;
     }
     world = w;
@@ -346,8 +361,8 @@ void MotorCycle::createRiderJoints(bool type3) {
     b2Body *head = riderHead->body, *torso = riderBody->body, *armUp = riderArmUp->body,
            *armDown = riderArmDown->body, *legUp = riderLegUp->body, *legDown = riderLegDown->body;
 
-    makeRiderJoint(kNeck, head, torso, torso->GetWorldPoint({B.x / 3, 0.5f * B.y}), {-0.1f * H.x, -0.25f * H.y},
-                   {B.x / 3, 0.5f * B.y}, -5, 5);
+    makeRiderJoint(kNeck, head, torso, torso->GetWorldPoint({B.x / 3, 0.5f * B.y}),
+                   {-0.1f * H.x, -0.25f * H.y}, {B.x / 3, 0.5f * B.y}, -5, 5);
     makeRiderJoint(kShoulder, armUp, torso, torso->GetWorldPoint({0, 0.25f * B.y}), {0, 0.5f * AU.y},
                    {0, 0.25f * B.y}, -90, 15);
     makeRiderJoint(kElbow, armUp, armDown, armDown->GetWorldPoint({0, 0.4f * AD.y}), {0, -0.4f * AU.y},
@@ -418,8 +433,8 @@ void MotorCycle::brakeWithLight() {
     if (!rearLight) return;
     rearLight->setVisible(true);
     // Every press hides the light half a second later; earlier timers keep running.
-    rearLight->runAction(
-        rl::Sequence::create(rl::DelayTime::create(kLightSeconds), rl::CallFunc::create([this] { rearLightTimeOut(); })));
+    rearLight->runAction(rl::Sequence::create(rl::DelayTime::create(kLightSeconds),
+                                              rl::CallFunc::create([this] { rearLightTimeOut(); })));
 }
 
 void MotorCycle::rearLightTimeOut() {

@@ -89,9 +89,9 @@ public:
     b2WheelJoint* frontWheelJoint = nullptr;
     rl::RefPtr<Box2DSprite> riderHead, riderBody, riderArmUp, riderArmDown, riderLegUp, riderLegDown;
     b2RevoluteJoint* revoslutionJoints[kRiderJointCount] = {};
-    float suspensionFrequency = 0;  // Hz
-    float suspensionDamping = 0;    // damping ratio
-    bool messedUp = false;          // a wreck requested for this frame
+    float suspensionFrequency = 0;                             // Hz
+    float suspensionDamping = 0;                               // damping ratio
+    bool messedUp = false;                                     // a wreck requested for this frame
     rl::RefPtr<rl::Sprite> rearWheelShadow, frontWheelShadow;  // null on bikes without
     rl::RefPtr<littleExplosion> explosion;
 

@@ -27,7 +27,8 @@ ZoomButton* made(Init init) {
 
 ZoomButton* ZoomButton::initFromNormalImage2(const std::string& picture, int number, int starCount,
                                              Callback callback) {
-    return made([&](ZoomButton* b) { return b->initFromNormalImage2_(picture, number, starCount, callback); });
+    return made(
+        [&](ZoomButton* b) { return b->initFromNormalImage2_(picture, number, starCount, callback); });
 }
 
 ZoomButton* ZoomButton::initFromNormalImage3(const std::string& picture, const std::string& text,
