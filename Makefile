@@ -24,3 +24,9 @@ build: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# One PNG of every picture with its name and size, and the screens laid out with them, for review.
+contact-sheet: configure
+	cmake --build $(BUILD) --target assets_pictures
+	python3 tools/pictures/contact_sheet.py --src assets/pictures --assets $(BUILD)/assets \
+	  --out $(BUILD)/contact-sheet.png
