@@ -9,11 +9,11 @@ public:
     // Empty when the host cannot tell.
     virtual std::string packageName() = 0;
     virtual void openURL(const std::string& url) = 0;
+    // The host name of the maker's web site, a setting of the application; empty when unknown.
+    virtual std::string webSite() { return std::string(); }
     virtual int geneAD(int code) = 0;
     virtual void shareME() = 0;
     virtual int hasGS(int code) = 0;
-    // Host name of the maker's web site ("www.example.com"); the game only adds page paths.
-    virtual std::string webSite() { return "www.ridgeline-game.example"; }
 
     static void install(HostBridge* bridge);  // not owned
     static HostBridge* current();             // null until a host installs one
