@@ -2,6 +2,7 @@
 // The host bridge of the desktop: what the phone's application side would answer, for a desktop that
 // has no advertisement network.
 //   packageName  from the settings
+//   webSite      from the settings
 //   openURL      only http(s) pages on the configured web site, opened with xdg-open (argument
 //                vector, never a shell); anything else is refused and logged
 //   geneAD       0 (no ad pause, no video offer)
@@ -32,10 +33,10 @@ public:
 
     std::string packageName() override;
     void openURL(const std::string& url) override;
+    std::string webSite() override { return settings_.webSite; }
     int geneAD(int code) override;
     void shareME() override;
     int hasGS(int code) override;
-    std::string webSite() override { return settings_.webSite; }
 
     // Replaceable for tests; the defaults spawn xdg-open and have no clipboard.
     void setLauncher(Launcher l) { launcher_ = std::move(l); }
