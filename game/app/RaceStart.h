@@ -1,0 +1,7 @@
+#pragma once
+// Straight into a race, past the menus (the desktop's --level N --steer tilt|touch): the launch's
+// first scene becomes the race of that level.
+
+// level 1..90; steer 0 tilt, 1 touch, -1 keeps the current mode. False, with nothing changed, for
+// a level outside 1..90.
+bool startRaceDirect(int level, int steer);

@@ -1,0 +1,83 @@
+#pragma once
+// The screen after every race: how it ended (passed, passed the last level, time up, crashed), the
+// score counting up on its board, the stars, a better bike to look at, drifting clouds, and the
+// ways onward (next level, retry, chapter selection, garage, the main menu on the back key) with a
+// video offer that doubles the race's coins or, after a failed race, skips the level.
+//
+// Sections of the class: the scene · building · the clock · ways onward · video offer · state.
+// Everything it shows comes from GameManager (raceOutcome, lastScore, raceCoins, failReason,
+// currentLevel).
+#include "base/Geometry.h"
+#include "scene/LayerColor.h"
+
+namespace rl {
+class Ref;
+class Scene;
+class Sprite;
+}  // namespace rl
+class ZoomButton;
+
+class PassLevelLayer : public rl::LayerColor {
+public:
+    static constexpr float kKeypadDelay = 1.0f;  // the back key waits longer here than elsewhere
+    static constexpr float kClockInterval = 0.1f;
+    static constexpr int kCloudCount = 3;
+    static constexpr int kBikePictureCount = 11;
+
+    // --- the scene
+    static rl::Scene* scene();
+    static PassLevelLayer* create();
+
+    // --- building
+    bool init() override;
+    void setupMenu();
+    void showNotice();
+    void addClouds();
+    void showStars();
+    void showProduct();
+    // The board's label: "Score:%d".
+    void setShownScore(int value);
+
+    // --- the clock: clouds come round again every second, the score counts up
+    void clockIt(float dt);
+    // Shows the whole score at once (a tap anywhere, any way onward).
+    void finishCountUp();
+    void touchesEnded(const rl::TouchSet& touches) override;
+
+    // --- ways onward (each turns the back key off first)
+    void actionZero(rl::Ref* sender);    // next level
+    void actionFirst(rl::Ref* sender);   // retry
+    void actionSecond(rl::Ref* sender);  // chapter selection
+    void actionThird(rl::Ref* sender);   // garage
+    void actionFour(rl::Ref* sender);    // share; the screen stays
+    void keyBackClicked() override;      // the main menu
+    void setKeypad();
+
+    // --- video offer: doubles the coins of a passed race, skips a failed level
+    void actionSix(rl::Ref* sender);
+    // "+n COIN", "+n COINS" or "-n COINS" at a point, growing and fading over 3 s.
+    void ChangeCoins(rl::Vec2 point, int n);
+
+    // --- state (children of this layer, or null)
+    rl::Sprite* clouds[kCloudCount] = {};
+    ZoomButton* scoreBoard = nullptr;  // only after a passed race
+    int shownScore = 0;
+    int tickCount = 0;
+
+    ZoomButton* videoButton = nullptr;  // the last menu item when the host offers a video
+    ZoomButton* shareButton = nullptr;  // the last menu item otherwise
+    ZoomButton* nextButton = nullptr;   // only when the level was passed and was not the last
+    rl::Sprite* notice = nullptr;
+    rl::Sprite* stars[3] = {};
+    rl::Sprite* bikePicture = nullptr;  // the bike suggestion, not after a failed race
+    ZoomButton* changeBikeButton = nullptr;
+
+    PassLevelLayer() = default;
+    ~PassLevelLayer() override;
+
+private:
+    // Drifts a cloud from where it is to beyond the right edge, slow or fast by a coin toss.
+    void driftCloud(rl::Sprite* cloud);
+    // The back key off and the count-up finished, then the fade to the screen `build` makes.
+    void leaveFor(rl::Scene* (*build)());
+};

@@ -1,0 +1,3 @@
+#include "race/mainSceneGround.h"
+
+mainSceneGround* mainSceneGround::node() { return rl::makeAutoreleased<mainSceneGround>(); }

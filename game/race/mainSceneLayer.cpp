@@ -1,0 +1,241 @@
+// The race layer's assembly and teardown.
+//
+// Sections: the scene · construction and teardown · assembly (initWithGround and its steps) ·
+// the level's hooks and data
+#include "race/mainSceneLayer.h"
+
+#include <cstdio>
+
+#include "actions/Actions.h"
+#include "app/HostBridge.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "hud/mainSceneHud.h"
+#include "levels/LevelData.h"
+#include "levels/LevelFiles.h"
+#include "race/ContactListener.h"
+#include "race/mainSceneGround.h"
+#include "scene/ParallaxNode.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "state/GameManager.h"
+#include "state/GameState.h"
+
+namespace {
+constexpr float PTM = HillTerrain::PTM_RATIO;
+
+bool hasWheelCoversBike(int bike) { return bike == 5 || bike == 6 || bike == 10 || bike == 11; }
+}  // namespace
+
+mainSceneLayer::SceneFactory mainSceneLayer::resultSceneFactory = nullptr;
+
+// ---- the scene
+
+rl::Scene* mainSceneLayer::scene2() {
+    const int level = GameManager::sharedGameManager()->currentLevel;
+    rl::Scene* scene = rl::Scene::create();
+
+    mainSceneGround* groundLayer = mainSceneGround::node();
+    scene->addChild(groundLayer, 2);
+
+    mainSceneLayer* layer = createLevelLayer(level);
+    layer->init();
+    // As the game always has, the scene goes on whatever the layer's initialisation said.
+    if (!layer->initWithGround(groundLayer)) rl::log("race: level %d did not assemble", level);
+    layer->setAnchorPoint({0, 0});
+    scene->addChild(layer, 5);
+    groundLayer->raceLayer = layer;
+
+    mainSceneHud* hudLayer = mainSceneHud::create();
+    if (hudLayer) {
+        hudLayer->raceLayer = layer;
+        scene->addChild(hudLayer, 6);
+    }
+    layer->hud = hudLayer;
+    layer->release();  // the scene holds it now
+    return scene;
+}
+
+// ---- construction and teardown
+
+mainSceneLayer::mainSceneLayer() {
+    brakeHeld = throttleHeld = false;
+    motorSpeed = 0;
+    timeLeft = 0;
+    goodsCount = goodsLeft = 0;
+    raceOver = false;
+    score = 0;
+    raceMusicStarted = false;
+    riderHits = 0;
+    countdownSoundId = 0;
+    viewLeftX = 0;
+    lastFlipBonusSecond = 0;
+}
+
+mainSceneLayer::~mainSceneLayer() {
+    rl::log("mainSceneLayer dealloc");
+    moto.reset();
+    // Every body and joint goes with the world; the sprites that showed them only keep stale links.
+    delete world;
+    world = nullptr;
+    groundBody = wallBody = groundEdgeBody = moduleBody = nullptr;
+    delete contactListener;
+    contactListener = nullptr;
+    releaseHillTerrain();  // the fill texture, then the border sprite
+    delete levelData_;
+    levelData_ = nullptr;
+}
+
+// ---- assembly
+
+bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
+    if (!rl::Layer::init()) return false;
+    GameManager* gm = GameManager::sharedGameManager();
+    gm->resumedFromBackground = false;
+
+    ground = groundLayer;
+    initHillTerrain();  // stretch (1, 1), no window yet, one slot for the left end, "terrain1.png"
+    gm->raceCoins = 0;
+
+    initWorld();
+    createGround();
+    createLevel();
+    stretchHillVertice(terrainScale.x, terrainScale.y);
+    createBackground();
+    insertSideHillVertice();
+    insertStaticGroundObjects();
+    generateWayPoints();
+    resetHillVertices3();
+    createWall();
+    createMotor();
+    createModuleBody();
+    resetBox2DBodyWhole();
+    insertDynamicGroundObjectsWhole();
+
+    GameState* profile = GameState::sharedGameState();
+    timeLeft = GameManager::getLevelParam(gm->currentLevel).timeLimit;
+    if (profile->havingProduct(5)) timeLeft += 30;
+    if (profile->havingProduct(11)) timeLeft += 60;
+
+    scheduleUpdate();
+    schedule([this](float dt) { clockIt(dt); }, "clockIt", 1.0f);
+    setTouchEnabled(true);
+    setAccelerometerEnabled(true);
+    runAction(
+        rl::Sequence::create(rl::DelayTime::create(0.5f), rl::CallFunc::create([this] { setKeypad(); })));
+    geneADJNI(2);
+    return true;
+}
+
+void mainSceneLayer::initWorld() {
+    world = new b2World(b2Vec2(0, -GameManager::getGravity()));
+    world->SetAllowSleeping(true);
+    world->SetContinuousPhysics(true);
+    contactListener = new ContactListener();
+    world->SetContactListener(contactListener);
+}
+
+void mainSceneLayer::createGround() {
+    b2BodyDef bd;
+    groundBody = world->CreateBody(&bd);
+}
+
+void mainSceneLayer::createWall() {
+    const float H = rl::Director::shared()->getWinSize().height;
+    b2BodyDef bd;
+    wallBody = world->CreateBody(&bd);
+    // Two-sided: the bike meets a wall from whichever side it comes.
+    b2EdgeShape edge;
+    b2FixtureDef fd;
+    fd.shape = &edge;
+    fd.density = 0;
+    edge.SetTwoSided(b2Vec2(0, 0), b2Vec2(0, 20 * H / PTM));
+    wallBody->CreateFixture(&fd);
+    edge.SetTwoSided(b2Vec2(hillOffsetX / PTM, 0), b2Vec2(hillOffsetX / PTM, 20 * H / PTM));
+    wallBody->CreateFixture(&fd);
+}
+
+void mainSceneLayer::createMotor() {
+    const float W = rl::Director::shared()->getWinSize().width;
+    const rl::Vec2 start{W * 0.1f, hillVertices[hillVertexCount > 1 ? 1 : 0].y + 60};
+    MotorCycle* bike = new MotorCycle();
+    moto = bike;
+    bike->release();  // moto holds the one reference
+    if (!bike->initWithWorld(world, start)) rl::log("race: the bike is incomplete (pictures missing)");
+
+    const bool covers = hasWheelCoversBike(bike->getBikeIndex());
+    const int wheelZ = covers ? -8 : -12;
+    addChild(bike, -10, 1);
+    if (bike->rearWheelSprite) addChild(bike->rearWheelSprite.get(), wheelZ, 2);
+    if (bike->frontWheelSprite) addChild(bike->frontWheelSprite.get(), wheelZ, 3);
+    if (covers) {
+        if (bike->rearWheelShadow) addChild(bike->rearWheelShadow.get(), -12);
+        if (bike->frontWheelShadow) addChild(bike->frontWheelShadow.get(), -12);
+    }
+    if (bike->riderHead) addChild(bike->riderHead.get(), -15, 4);
+    if (bike->riderBody) addChild(bike->riderBody.get(), -10, 5);
+    if (bike->riderArmUp) addChild(bike->riderArmUp.get(), -10, 6);
+    if (bike->riderArmDown) addChild(bike->riderArmDown.get(), -10, 6);
+    if (bike->riderLegUp) addChild(bike->riderLegUp.get(), -10, 7);
+    if (bike->riderLegDown) addChild(bike->riderLegDown.get(), -10, 7);
+}
+
+void mainSceneLayer::createBackground() {
+    const float H = rl::Director::shared()->getWinSize().height;
+    const float sx = terrainScale.x;
+    rl::ParallaxNode* parallax = rl::ParallaxNode::create();
+    // A level stretched further scrolls its backdrop slower per pixel, so every backdrop spans its
+    // track the same way.
+    const struct {
+        const char* picture;
+        int z;
+        float ratio;
+        float top;  // the picture's top edge, as a share of the window height (0: on the ground)
+    } layers[] = {
+        {"background_game.png", 10, 0, 0},
+        {"foreground_game_0.png", 11, 0.02f, 1.0f},
+        {"foreground_game_1.png", 12, 0.04f, 0.65f},
+        {"foreground_game_2.png", 13, 0.06f, 0.53f},
+        {"foreground_game_3.png", 14, 0.08f, 0.543f},
+    };
+    for (const auto& l : layers) {
+        rl::Sprite* s = rl::Sprite::create(l.picture);
+        s->setAnchorPoint({0, 0});
+        const float y = l.top == 0 ? 0 : l.top * H - s->getContentSize().height;
+        parallax->addChild(s, l.z, {l.ratio / sx, 0}, {0, y});
+    }
+    if (ground) ground->addChild(parallax, 0);
+}
+
+void mainSceneLayer::createModuleBody() {
+    HillTerrain::createModuleBody();
+    createModules();
+}
+
+// ---- the level's hooks and data
+
+void mainSceneLayer::createLevel() { rl::log("mainscenelayer createlevel"); }
+
+void mainSceneLayer::createModules() { rl::log("mainscenelayer createmodules"); }
+
+const LevelData* mainSceneLayer::levelData(int level) {
+    if (levelData_ && levelDataLevel_ == level) return levelData_;
+    if (!levelData_) levelData_ = new LevelData();
+    levelDataLevel_ = level;
+    const std::string path = levelFilePath(level);
+    // A missing or broken file leaves the level empty (the reader logs file and line): the race
+    // still starts, on flat ground.
+    if (path.empty()) {
+        rl::log("can not open file %s", LevelData::fileName(level).c_str());
+        levelData_->clear();
+    } else {
+        levelData_->readFile(path);
+    }
+    return levelData_;
+}
+
+void mainSceneLayer::createLevelFromData(int level) {
+    levelData(level)->createLevel(*this, [this](const LevelStep& step) { placeLevelObject(step); });
+}
+
+void mainSceneLayer::createModulesFromData(int level) { levelData(level)->createModules(*this); }

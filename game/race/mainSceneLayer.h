@@ -1,0 +1,151 @@
+#pragma once
+// The race layer: the Box2D world of one race, the hill line it rides on (HillTerrain), the bike
+// and rider, the camera, the clock and the race's end. One subclass per level (particleLevel1 …
+// particleLevel90) fills the createLevel and createModules hooks.
+//
+// Sections of the class: assembly · the level's hooks · per-frame update and clock · input ·
+// contacts · the race's end · race state.
+// Files: mainSceneLayer.cpp (assembly, teardown), mainSceneLayerUpdate.cpp (update, clock,
+// camera, draw, end), mainSceneLayerInput.cpp (pedals, lean, touches, tilt, back key),
+// mainSceneLayerContacts.cpp (recorded contacts), mainSceneLayerObjects.cpp (placed objects,
+// bridges, ground scatter).
+#include <box2d/box2d.h>
+
+#include "base/Ref.h"
+#include "bike/Box2DSprite.h"
+#include "bike/MotorCycle.h"
+#include "scene/Layer.h"
+#include "terrain/HillTerrain.h"
+
+namespace rl {
+class Scene;
+}
+class ContactListener;
+class LevelData;
+class mainSceneGround;
+class mainSceneHud;
+struct LevelStep;
+
+class mainSceneLayer : public rl::Layer, public HillTerrain {
+public:
+    static constexpr int kMaxGoods = 16;
+    static constexpr float kStep = 1.0f / 60;  // one world step per frame, whatever the frame took
+    static constexpr int kVelocityIterations = 3;
+    static constexpr int kPositionIterations = 2;
+
+    // --- assembly
+    // The race scene of GameManager's currentLevel: ground layer (z 2), the level's race layer
+    // (z 5) and the HUD (z 6).
+    static rl::Scene* scene2();
+    // The race layer of a level (1..90), allocated and not yet initialised (one reference).
+    static mainSceneLayer* createLevelLayer(int level);
+
+    mainSceneLayer();
+    ~mainSceneLayer() override;
+    bool initWithGround(mainSceneGround* groundLayer);
+    void initWorld();
+    void createGround();
+    void createWall();
+    void createMotor();
+    void createBackground();
+    void createModuleBody();  // the module body, then the createModules hook
+
+    // --- the level's hooks
+    virtual void createLevel();
+    virtual void createModules();
+    // A placed object or bridge of the level's data (createBridge, addStaticBoard, …).
+    virtual void placeLevelObject(const LevelStep& step);
+    void createBridge(float y, int planks);
+    // Ground scatter and the HUD's track profile (coins, trees, markers, hard-mode obstacles).
+    void insertStaticGroundObjects();
+    void generateWayPoints();
+    void insertDynamicGroundObjectsWhole();
+
+    // --- per-frame update and clock
+    void update(float dt) override;
+    void clockIt(float dt);
+    void followMoto();
+    void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // Sprites to their bodies, the floating drums' lift, hazards fallen out of the world removed.
+    void syncSprites();
+    // The point on screen of a node of this layer (where the HUD shows a coin change).
+    rl::Vec2 screenPointOf(const rl::Node* node) const;
+
+    // --- input
+    void checkControlButtons();
+    void touchesBegan(const rl::TouchSet& touches) override;
+    void touchesMoved(const rl::TouchSet& touches) override;
+    void touchesEnded(const rl::TouchSet& touches) override;
+    void didAccelerate(const rl::Acceleration& a) override;
+    void keyBackClicked() override;
+    void setKeypad();
+    // Leans bike and rider: L in radians per second, positive turns counter-clockwise.
+    void lean(float L);
+    // After a pedal changed: the kick of a slow bike and the brake light.
+    void startImpulseAndBrakeLight();
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // --- contacts
+    void handleCollision();
+    void riderHit();
+    // A goods item counts as lost once it touched the ground or fell far behind.
+    static bool isGoodsLost(const Box2DSprite* item);
+    static void markGoodsLost(Box2DSprite* item);
+
+    // --- the race's end
+    // The screen after a race, or null for a new race of the same level.
+    using SceneFactory = rl::Scene* (*)();
+    static SceneFactory resultSceneFactory;
+    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };
+    void checkScores();
+    void passLevel();
+    // Time out, crash or goods short: the hand-over 2 s later.
+    void failRace(EndReason reason);
+
+    // --- race state
+    b2World* world = nullptr;
+    rl::RefPtr<MotorCycle> moto;
+    b2Body* groundBody = nullptr;
+    b2Body* wallBody = nullptr;
+    mainSceneHud* hud = nullptr;        // not owned: a sibling in the scene
+    mainSceneGround* ground = nullptr;  // not owned: a sibling in the scene
+    bool brakeHeld = false;
+    bool throttleHeld = false;
+    float motorSpeed = 0;
+    int timeLeft = 0;
+    Box2DSprite* goods[kMaxGoods] = {};
+    int goodsCount = 0;
+    int goodsLeft = 0;
+    bool raceOver = false;
+    int score = 0;
+    ContactListener* contactListener = nullptr;
+    bool raceMusicStarted = false;
+    int riderHits = 0;
+    unsigned countdownSoundId = 0;
+    float viewLeftX = 0;
+    int lastFlipBonusSecond = 0;
+
+    // How and in which director frame the race ended (the end-of-race trace line).
+    int endReason = kNotEnded;
+    unsigned long endFrame = 0;
+
+protected:
+    // HillTerrain
+    b2World* terrainWorld() const override { return world; }
+    rl::Node* terrainLayer() override { return this; }
+    float terrainViewLeftX() const override { return viewLeftX; }
+
+    // The level classes' hooks: the steps and modules of the level's data file, read once a race.
+    void createLevelFromData(int level);
+    void createModulesFromData(int level);
+    const LevelData* levelData(int level);
+    // "trace: race end …" for tests and tools.
+    void logRaceEnd(bool passed) const;
+    // Leaves the race for the screen that follows it.
+    void handOver();
+
+private:
+    LevelData* levelData_ = nullptr;
+    int levelDataLevel_ = 0;
+};

@@ -1,0 +1,115 @@
+// The contacts the last world step recorded: pickups taken, goods dropped, and hits on the
+// rider's head and body, which beyond what his gear allows wreck the bike.
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "hud/mainSceneHud.h"
+#include "race/ContactListener.h"
+#include "race/mainSceneLayer.h"
+#include "state/GameManager.h"
+#include "state/GameState.h"
+
+namespace {
+constexpr int kMaxActedOn = 6;  // bodies to act on in one frame; later records are dropped
+
+bool isHazard(int tag) { return tag == 33 || tag == 37 || tag == 38 || tag == 40; }
+bool isRiderHitPart(int tag) { return tag == 4 || tag == 5; }
+bool isGoods(int tag) { return tag >= 12 && tag <= 20; }
+bool isPickup(int tag) { return tag >= 8 && tag <= 11; }
+bool isBikePart(int tag) { return tag >= 1 && tag <= 7; }
+
+int g_lostGoodsMark;  // the link of a lost goods item
+
+const char* const kCries[] = {"cry2.mp3", "cry3.mp3", "cry6.mp3", "cry7.mp3", "cry8.mp3"};
+const int kPickupPoints[] = {50, 75, 100, 200};
+const int kPickupCoins[] = {5, 10, 15, 20};
+}  // namespace
+
+bool mainSceneLayer::isGoodsLost(const Box2DSprite* item) { return item->link == &g_lostGoodsMark; }
+
+void mainSceneLayer::markGoodsLost(Box2DSprite* item) { item->link = &g_lostGoodsMark; }
+
+void mainSceneLayer::handleCollision() {
+    if (!contactListener || raceOver) return;
+    const bool destroyed = !moto || moto->Destroyed();
+    // The terrain and the level's fixed bodies; the walls are not ground.
+    auto isWorldBody = [this](const b2Body* b) {
+        return b == groundBody || b == groundEdgeBody || b == moduleBody;
+    };
+
+    b2Body* acted[kMaxActedOn];
+    int actedCount = 0;
+    for (int i = 0; i < contactListener->count && actedCount < kMaxActedOn; ++i) {
+        const ContactListener::Record& rec = contactListener->records[i];
+        b2Body* a = rec.fixtureA->GetBody();
+        b2Body* b = rec.fixtureB->GetBody();
+        Box2DSprite* sa = Box2DSprite::fromBody(a);
+        Box2DSprite* sb = Box2DSprite::fromBody(b);
+        const int ta = sa ? sa->getTag() : 0, tb = sb ? sb->getTag() : 0;
+        auto act = [&](b2Body* body) {
+            if (actedCount < kMaxActedOn) acted[actedCount++] = body;
+        };
+        if (isWorldBody(a) && sb) {
+            if (isGoods(tb)) act(b);
+            if (isRiderHitPart(tb)) riderHit();
+        }
+        if (isWorldBody(b) && sa) {
+            if (isGoods(ta)) act(a);
+            if (isRiderHitPart(ta)) riderHit();
+        }
+        if (sa && sb) {
+            if (isBikePart(ta) && isPickup(tb) && !destroyed) act(b);
+            if (isBikePart(tb) && isPickup(ta) && !destroyed) act(a);
+            if (isHazard(ta) && isRiderHitPart(tb)) riderHit();
+            if (isHazard(tb) && isRiderHitPart(ta)) riderHit();
+        }
+    }
+
+    // The same body may have come up in several records: each acts once.
+    for (int i = 1; i < actedCount; ++i)  // a handful: insertion sort by address
+        for (int j = i; j > 0 && std::less<b2Body*>()(acted[j], acted[j - 1]); --j)
+            std::swap(acted[j], acted[j - 1]);
+    GameManager* gm = GameManager::sharedGameManager();
+    for (int i = 0; i < actedCount; ++i) {
+        if (i > 0 && acted[i] == acted[i - 1]) continue;
+        b2Body* body = acted[i];
+        Box2DSprite* s = Box2DSprite::fromBody(body);
+        if (!s) continue;
+        const int tag = s->getTag();
+        if (isGoods(tag)) {
+            if (isGoodsLost(s)) continue;
+            markGoodsLost(s);
+            rl::Audio::instance().playEffect("drop.mp3");
+            if (goodsLeft > 0) --goodsLeft;
+        } else if (isPickup(tag)) {
+            world->DestroyBody(body);
+            rl::Audio::instance().playEffect("star.mp3");
+            score += kPickupPoints[tag - 8];
+            const int coins = kPickupCoins[tag - 8];
+            GameState::sharedGameState()->incCoins(coins);
+            gm->raceCoins += coins;
+            if (hud) hud->ChangeCoins(screenPointOf(s), coins);
+            s->body = nullptr;
+            removeChild(s, true);
+        }
+    }
+    // Unread records go as well: a full list ends the frame's contacts.
+    contactListener->count = 0;
+}
+
+void mainSceneLayer::riderHit() {
+    ++riderHits;
+    rl::log("ridercollide:%d", riderHits);
+    if (!moto || moto->messedUp || moto->Destroyed() || raceOver) return;
+    if (riderHits <= GameManager::getRiderPretect()) return;
+    // The bike is wrecked by its own state update later in this frame.
+    moto->messedUp = true;
+    rl::Audio::instance().playEffect(kCries[std::rand() % 5]);
+    if (GameState::sharedGameState()->decCoins(20) < 0)
+        rl::log("No nomey pay for repairing.");
+    else if (hud)
+        hud->ChangeCoins(screenPointOf(moto.get()), -20);
+}

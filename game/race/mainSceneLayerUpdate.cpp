@@ -1,0 +1,322 @@
+// The race layer while it runs: the per-frame update in its fixed order, the one-second clock,
+// the camera, the layer's own draw, and the race's end.
+//
+// Sections: per-frame update · sprites and bodies · clock · camera · draw · the race's end
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "actions/Actions.h"
+#include "app/HostBridge.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "base/Trace.h"
+#include "director/Director.h"
+#include "director/TransitionFade.h"
+#include "hud/mainSceneHud.h"
+#include "race/ContactListener.h"
+#include "race/mainSceneGround.h"
+#include "race/mainSceneLayer.h"
+#include "scene/Scene.h"
+#include "state/GameManager.h"
+#include "state/GameState.h"
+
+namespace {
+constexpr float PTM = HillTerrain::PTM_RATIO;
+constexpr float kDegreesPerRadian = -57.29578f;  // sprites turn clockwise, bodies counter-clockwise
+constexpr int kMaxRemovalsPerFrame = 64;         // more wait for the next frame
+
+bool isHazard(int tag) { return tag == 33 || tag == 37 || tag == 38 || tag == 40; }
+
+const char* const kFinishBeeps[] = {"beep2.mp3", "beep4.mp3", "beep5.mp3"};
+const char* const kFlipBeeps[] = {"beep.mp3", "beep3.mp3"};
+}  // namespace
+
+// ---- per-frame update
+
+void mainSceneLayer::update(float dt) {
+    GameManager* gm = GameManager::sharedGameManager();
+    const bool overBefore = raceOver;
+
+    // 1. The end checks: finish, time out, crash; each ends the frame.
+    if (!raceOver && moto) {
+        const float bikeX = moto->getPosition().x;
+        const float bikeW = moto->getContentSize().width;
+        if (bikeX > hillOffsetX - bikeW) {
+            const int required = GameManager::getLevelParam(gm->currentLevel).goodsCount;
+            rl::Audio::instance().playEffect(kFinishBeeps[std::rand() % 3]);
+            motorSpeed = 0;
+            moto->setMotorSpeed(0);
+            int carried = 0;
+            for (int i = 0; i < goodsCount; ++i)
+                if (goods[i] && goods[i]->getPosition().x > hillOffsetX - 1.5f * bikeW) ++carried;
+            if (carried < required) {
+                failRace(kGoodsShort);
+            } else if (moto->Destroyed()) {
+                failRace(kCrash);  // a wreck on the line is no finish
+            } else {
+                score += 3 * timeLeft;
+                endReason = kFinish;
+                endFrame = rl::Director::shared()->getTotalFrames();
+                checkScores();
+                raceOver = true;
+            }
+            return;
+        }
+        if (timeLeft <= 0) {
+            if (hud) hud->showTimeOut();
+            failRace(kTimeout);
+            return;
+        }
+        if (moto->Destroyed()) {
+            failRace(kCrash);
+            return;
+        }
+    }
+
+    // 2. A race that ended with time left stops the countdown.
+    if (overBefore && countdownSoundId != 0 && timeLeft >= 1) {
+        rl::Audio::instance().stopEffect(countdownSoundId);
+        countdownSoundId = 0;
+    }
+
+    // 3, 4. The buttons of touch mode, then the contacts of the last step.
+    if (gm->steerMode) checkControlButtons();
+    handleCollision();
+    if (!moto) return;
+
+    // 5. The motor: pedals step the speed, which decays by 2 % a frame and never drives backwards.
+    const MotoParam& mp = GameManager::getMotoParam();
+    if (brakeHeld) motorSpeed += mp.speedStep;
+    if (throttleHeld) motorSpeed -= mp.speedStep;
+    motorSpeed = static_cast<float>(static_cast<double>(motorSpeed) * 0.98);
+    motorSpeed = std::min(motorSpeed, 0.0f);
+    motorSpeed = std::max(motorSpeed, -mp.maxTurns * 2 * b2_pi);
+    moto->setMotorSpeed(motorSpeed);
+
+    // 6. After the race the bike brakes hard.
+    if (raceOver && !moto->Destroyed() && moto->body && moto->body->GetType() != b2_staticBody)
+        moto->body->SetLinearVelocity(0.8f * moto->body->GetLinearVelocity());
+
+    // 7. Lying on its back (up to 14° past upside down) earns 10 coins every 3 s.
+    if (!moto->Destroyed()) {
+        const int r = static_cast<int>(moto->getRotation());
+        const int a = r % 180, b = r % 360;
+        if (std::abs(a) <= 14 && std::abs(b) >= 16) {
+            const int t = GameManager::getTickCount();
+            if (t - lastFlipBonusSecond >= 3) {
+                rl::Audio::instance().playEffect(kFlipBeeps[std::rand() % 2]);
+                if (hud) hud->ChangeCoins(screenPointOf(moto.get()), 10);
+                GameState::sharedGameState()->incCoins(10);
+                gm->raceCoins += 10;
+                lastFlipBonusSecond = GameManager::getTickCount();
+            }
+        }
+    }
+
+    // 8 to 11. The step, the sprites, the camera and the drawn ground window.
+    world->Step(kStep, kVelocityIterations, kPositionIterations);
+    syncSprites();
+    followMoto();
+    resetHillVertices3();
+
+    // 12. A wreck of the bike's own (a fall out of the world, a twisted rider) costs a repair.
+    if (moto->updateStateWithDeltaTime(dt) != 0) {
+        if (GameState::sharedGameState()->decCoins(20) < 0)
+            rl::log("No nomey pay for repairing.");
+        else if (hud)
+            hud->ChangeCoins(screenPointOf(moto.get()), -20);
+    }
+
+    // 13. The progress marker.
+    if (hud && hillOffsetX > 0) hud->setWay(moto->getPosition().x / hillOffsetX);
+}
+
+// ---- sprites and bodies
+
+void mainSceneLayer::syncSprites() {
+    b2Body* removals[kMaxRemovalsPerFrame];
+    int removalCount = 0;
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        Box2DSprite* q = Box2DSprite::fromBody(b);
+        if (!q) continue;
+        const int k = q->getTag();
+        const b2Vec2 bp = b->GetPosition();
+        const rl::Vec2 P{bp.x * PTM, bp.y * PTM};
+        // Bike and rider sprites follow half-way, which smooths the solver's jitter.
+        q->setPosition(k >= 1 && k <= 7 ? (q->getPosition() + P) * 0.5f : P);
+        if (k < 8 || k > 11) q->setRotation(b->GetAngle() * kDegreesPerRadian);
+        if (moto) {
+            if (k == 2 && moto->rearWheelShadow) {
+                moto->rearWheelShadow->setPosition(q->getPosition() + rl::Vec2{-2, 0});
+                moto->rearWheelShadow->setRotation(q->getRotation());
+            } else if (k == 3 && moto->frontWheelShadow) {
+                moto->frontWheelShadow->setPosition(q->getPosition() + rl::Vec2{-4, 0});
+                moto->frontWheelShadow->setRotation(q->getRotation());
+            }
+        }
+        if (k == 39) {
+            const rl::Vec2 at = q->getPosition();
+            if (at.x > q->spanFrom && at.x < q->spanTo) {
+                const float h = q->getContentSize().height;
+                const float depth = std::clamp(q->refY + 0.25f * h - at.y, 0.0f, h);
+                if (b->GetType() == b2_dynamicBody && h > 0) {
+                    const b2Vec2 lift = b->GetWorldVector(b2Vec2(0, depth * b->GetMass() * 40 / h));
+                    b->ApplyForce(lift, b->GetWorldCenter(), true);
+                }
+            }
+            if (b->GetType() != b2_staticBody) b->SetLinearVelocity(0.98f * b->GetLinearVelocity());
+        }
+        if (isHazard(k) && q->getPosition().y < 0 && removalCount < kMaxRemovalsPerFrame)
+            removals[removalCount++] = b;
+    }
+    for (int i = 0; i < removalCount; ++i) {
+        Box2DSprite* q = Box2DSprite::fromBody(removals[i]);
+        if (contactListener) contactListener->forgetBody(removals[i]);
+        world->DestroyBody(removals[i]);
+        if (q) {
+            q->body = nullptr;
+            removeChild(q, true);
+        }
+    }
+}
+
+rl::Vec2 mainSceneLayer::screenPointOf(const rl::Node* node) const {
+    return node->getPosition() * getScale() + getPosition();
+}
+
+// ---- clock
+
+void mainSceneLayer::clockIt(float /*dt*/) {
+    if (!raceMusicStarted) {
+        GameManager::sharedGameManager()->playBgAudio(false);
+        raceMusicStarted = true;
+    }
+    if (!raceOver) {
+        --timeLeft;
+        if (timeLeft == 5) {
+            countdownSoundId = rl::Audio::instance().playEffect("countdown.mp3");
+            if (hud) hud->AlertClock();
+        }
+    }
+    if (timeLeft < 0) return;
+    // Goods left far behind the bike count as lost.
+    for (int i = 0; i < goodsCount && moto; ++i) {
+        Box2DSprite* item = goods[i];
+        if (!item || isGoodsLost(item)) continue;
+        if (std::abs(item->getPosition().x - moto->getPosition().x) > 2 * moto->getContentSize().width) {
+            markGoodsLost(item);
+            if (goodsLeft > 0) --goodsLeft;
+        }
+    }
+    if (hud) hud->setInfo(goodsLeft, timeLeft, score);
+}
+
+// ---- camera
+
+void mainSceneLayer::followMoto() {
+    if (!moto) return;
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    const float W = win.width, H = win.height;
+    const float mx = moto->getPosition().x, my = moto->getPosition().y;
+    const float E = hillOffsetX;
+
+    // The bike a quarter screen from the left; never left of 0, right of the end, or below 0.
+    float tx = std::min(W / 4 - mx, 0.0f);
+    tx = std::max(tx, W - E);
+    const float ty = std::min(H / 2 - my, 0.0f);
+    const rl::Vec2 g0 = ground ? ground->getPosition() : rl::Vec2{};
+    const float gx = (tx + g0.x) / 2, gy = (ty + g0.y) / 2;
+    if (ground) ground->setPosition(gx, gy);
+
+    // High up the view zooms out; near the finish it zooms back in.
+    float s;
+    if (static_cast<double>(mx) > static_cast<double>(E) - 1.5 * static_cast<double>(W))
+        s = getScale() * 1.03f;
+    else
+        s = my > 0 ? (H / 2) / my : 1.0f;
+    s = std::clamp(s, 0.75f, 1.0f);
+    setScale(s);
+    setPosition(gx * s, gy * s);
+    viewLeftX = -gx;
+}
+
+// ---- draw
+
+void mainSceneLayer::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
+    if (!borderSprite || hillVertexCount <= 0) return;
+    GameManager* gm = GameManager::sharedGameManager();
+    if (gm->resumedFromBackground) {
+        if (!raceOver && hud) hud->actionPause();
+        gm->resumedFromBackground = false;
+    }
+    drawHillBorder(r, nodeToWorld);
+}
+
+// ---- the race's end
+
+void mainSceneLayer::failRace(EndReason reason) {
+    GameManager* gm = GameManager::sharedGameManager();
+    gm->raceOutcome = 1;
+    gm->failReason = reason == kCrash ? 1 : 0;
+    endReason = reason;
+    endFrame = rl::Director::shared()->getTotalFrames();
+    runAction(
+        rl::Sequence::create(rl::DelayTime::create(2.0f), rl::CallFunc::create([this] { passLevel(); })));
+    raceOver = true;
+    logRaceEnd(false);
+}
+
+void mainSceneLayer::checkScores() {
+    // The goods carried over the line go one by one to the finish, each worth its points.
+    const float bikeW = moto ? moto->getContentSize().width : 0;
+    for (int i = 0; i < goodsCount; ++i) {
+        Box2DSprite* item = goods[i];
+        if (!item || !item->body || item->getPosition().x <= hillOffsetX - bikeW * 1.5f) continue;
+        if (contactListener) contactListener->forgetBody(item->body);
+        world->DestroyBody(item->body);
+        item->body = nullptr;
+        const rl::Vec2 to{hillOffsetX - bikeW, moto->getPosition().y + moto->getContentSize().height};
+        item->runAction(rl::Sequence::create(
+            rl::DelayTime::create(0.2f),
+            rl::Spawn::create(rl::MoveTo::create(1.0f, to), rl::RotateBy::create(1.0f, 360),
+                              rl::ScaleTo::create(1.0f, 0)),
+            rl::CallFunc::create([this] { checkScores(); })));
+        const int tag = item->getTag();
+        score += tag == 12 ? 30 : GameManager::getVgtScores(tag - 12);
+        return;
+    }
+
+    GameManager* gm = GameManager::sharedGameManager();
+    GameState* profile = GameState::sharedGameState();
+    const int level = gm->currentLevel;
+    int best = profile->getScore(level);
+    if (best == GameState::kUnlocked) best = 0;
+    if (score > best) profile->setScore(level, score);
+    if (level <= 89 && profile->getScore(level + 1) == 0) profile->setScore(level + 1, GameState::kUnlocked);
+    gm->raceOutcome = level == 90 ? 2 : 0;
+    gm->lastScore = score;
+    logRaceEnd(true);
+    geneADJNI(5);
+    setKeypadEnabled(false);
+    handOver();
+}
+
+void mainSceneLayer::passLevel() {
+    geneADJNI(5);
+    setKeypadEnabled(false);
+    handOver();
+}
+
+void mainSceneLayer::handOver() {
+    rl::Scene* next = resultSceneFactory ? resultSceneFactory() : scene2();
+    if (next) rl::Director::shared()->replaceScene(rl::TransitionFade::create(0.5f, next));
+}
+
+void mainSceneLayer::logRaceEnd(bool passed) const {
+    static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods"};
+    const GameManager* gm = GameManager::sharedGameManager();
+    rl::trace("race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
+              gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
+              timeLeft, endFrame);
+}
