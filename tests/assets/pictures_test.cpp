@@ -157,7 +157,8 @@ std::vector<std::string> expand(const std::string& spec) {
     const int lo = std::stoi(range.substr(0, dash));
     const int hi = std::stoi(range.substr(dash + 1));
     std::vector<std::string> out;
-    for (int i = lo; i <= hi; ++i) out.push_back(name.substr(0, pct) + std::to_string(i) + name.substr(pct + 2));
+    for (int i = lo; i <= hi; ++i)
+        out.push_back(name.substr(0, pct) + std::to_string(i) + name.substr(pct + 2));
     return out;
 }
 
@@ -247,9 +248,9 @@ TEST_F(Pictures, EveryNameIsAPngAt1xAnd2xExactlyDouble) {
 TEST_F(Pictures, PatternRangesTheGameDrawsFromAreComplete) {
     // The game builds these names with rand() and a number; each number it can draw must exist.
     const auto names = manifest();
-    const std::vector<std::pair<std::string, int>> patterns{
-        {"cloud%d.png", 3}, {"tree%d.png", 18}, {"stone%d.png", 8}, {"drum%d.png", 8}, {"pumpkin%d.png", 10},
-        {"terrain%d.png", 2}};
+    const std::vector<std::pair<std::string, int>> patterns{{"cloud%d.png", 3},    {"tree%d.png", 18},
+                                                            {"stone%d.png", 8},    {"drum%d.png", 8},
+                                                            {"pumpkin%d.png", 10}, {"terrain%d.png", 2}};
     for (const auto& [pattern, last] : patterns)
         for (const std::string& n : expand(pattern + ":1-" + std::to_string(last))) {
             EXPECT_EQ(names.count(n), 1u) << n << " is not in the manifest";
@@ -277,8 +278,8 @@ TEST_F(Pictures, SizeRulesHold) {
             const Png p = at1x(n);
             ASSERT_TRUE(p.ok) << line.where << ": " << n << ": " << p.error;
             ++checked;
-            const std::string what = line.where + ": " + n + " is " + std::to_string(p.width) + "x" +
-                                     std::to_string(p.height);
+            const std::string what =
+                line.where + ": " + n + " is " + std::to_string(p.width) + "x" + std::to_string(p.height);
             if (kind == "size") {
                 ASSERT_EQ(f.size(), 4u) << line.where;
                 EXPECT_TRUE(dimensionHolds(f[2], p.width)) << what << ", width must be " << f[2];
@@ -290,13 +291,15 @@ TEST_F(Pictures, SizeRulesHold) {
                 EXPECT_EQ(p.height & (p.height - 1), 0u) << what << ", height must be a power of two";
             } else if (kind == "same") {
                 const Png first = at1x(f[1]);
-                EXPECT_TRUE(p.width == first.width && p.height == first.height) << what << ", must match " << f[1];
+                EXPECT_TRUE(p.width == first.width && p.height == first.height)
+                    << what << ", must match " << f[1];
             } else if (kind == "sum") {
                 ASSERT_EQ(f.size(), 5u) << line.where;
                 const Png other = at1x(f[3]);
                 ASSERT_TRUE(other.ok) << line.where << ": " << f[3] << ": " << other.error;
                 const double want = std::stod(f[2]) + other.width;
-                EXPECT_LE(std::abs(double(p.width) - want), std::stod(f[4])) << what << ", width must be about " << want;
+                EXPECT_LE(std::abs(double(p.width) - want), std::stod(f[4]))
+                    << what << ", width must be about " << want;
             } else if (kind == "poly") {
                 ASSERT_EQ(f.size(), 4u) << line.where;
                 ASSERT_EQ(polys.count(f[2]), 1u) << line.where << ": no shape " << f[2];
@@ -326,9 +329,9 @@ TEST_F(Pictures, RiderPartsStayAboveTheWheelsInTheBuiltPose) {
         const char* name;
         double cx, cy, angleLow, angleHigh;
     };
-    const Part parts[] = {{"head", -0.3125, 1.0625, -15, 30},     {"body", -0.5, 0.75, -45, -5},
-                          {"armup", -0.28125, 0.6875, 0, 45},     {"armdown", 0.09375, 0.625, 45, 90},
-                          {"legup", -0.34375, 0.1875, 15, 45},     {"legdown", -0.15625, -0.25, 0, 0}};
+    const Part parts[] = {{"head", -0.3125, 1.0625, -15, 30},  {"body", -0.5, 0.75, -45, -5},
+                          {"armup", -0.28125, 0.6875, 0, 45},  {"armdown", 0.09375, 0.625, 45, 90},
+                          {"legup", -0.34375, 0.1875, 15, 45}, {"legdown", -0.15625, -0.25, 0, 0}};
     const char* gear[] = {"", "2", "3", "4"};
     std::set<std::string> bikes;
     for (const Line& line : dataLines("sizes.txt")) {
@@ -351,14 +354,16 @@ TEST_F(Pictures, RiderPartsStayAboveTheWheelsInTheBuiltPose) {
                 const double a = (low ? part.angleLow : part.angleHigh) * kPi / 180.0;
                 double lowest = 1e9;
                 for (double sx : {-1.0, 1.0})
-                    for (double sy : {-1.0, 1.0}) lowest = std::min(lowest, y + sx * hw * std::sin(a) + sy * hh * std::cos(a));
-                EXPECT_GE(lowest, wheelBottom) << line.where << ": " << name << " reaches " << lowest / kMetresPerPoint
-                                               << " points, below the wheels at " << wheelBottom / kMetresPerPoint;
+                    for (double sy : {-1.0, 1.0})
+                        lowest = std::min(lowest, y + sx * hw * std::sin(a) + sy * hh * std::cos(a));
+                EXPECT_GE(lowest, wheelBottom)
+                    << line.where << ": " << name << " reaches " << lowest / kMetresPerPoint
+                    << " points, below the wheels at " << wheelBottom / kMetresPerPoint;
             }
         }
     }
-    for (const char* b : {"moto.png", "moto2.png", "moto3.png", "moto4.png", "moto5.png", "moto6.png", "moto7.png",
-                          "moto8.png", "moto9.png", "moto10.png", "moto12.png", "moto13.png"})
+    for (const char* b : {"moto.png", "moto2.png", "moto3.png", "moto4.png", "moto5.png", "moto6.png",
+                          "moto7.png", "moto8.png", "moto9.png", "moto10.png", "moto12.png", "moto13.png"})
         EXPECT_EQ(bikes.count(b), 1u) << "sizes.txt has no ride rule for " << b;
 }
 

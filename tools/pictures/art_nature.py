@@ -308,17 +308,15 @@ def earth(svg, p, ctx):
         rr = rnd.uniform(0.2, 0.8) * R
         x, y = c + rr * math.cos(a), c + rr * math.sin(a)
         svg.circle(x, y, rnd.uniform(6, 14), fill="#3f8f2c", extra='opacity="0.45"')
-    for k in range(3):
-        a0 = rnd.uniform(0, 2 * math.pi)
-        road = []
-        for i in range(7):
-            t = a0 + i * 0.55
-            rr = R * rnd.uniform(0.25, 0.95)
-            road.append((c + rr * math.cos(t), c + rr * math.sin(t)))
-        d = smooth_path(road)
-        svg.path(d, fill=None, stroke="#8a6a3a", sw=7)
-        svg.path(d, fill=None, stroke="#d9b27a", sw=5)
-        svg.path(d, fill=None, stroke="#ffffff", sw=0.9, extra='stroke-dasharray="5 6" opacity="0.8"')
+    for i in range(6):
+        a = rnd.uniform(0, 2 * math.pi)
+        rr = rnd.uniform(0.2, 0.75) * R
+        x, y = c + rr * math.cos(a), c + rr * math.sin(a)
+        svg.open(transform="rotate(%s %s %s)" % (fmt(rnd.uniform(0, 180)), fmt(x), fmt(y)))
+        svg.rect(x - 13, y - 8, 26, 16, rx=3, fill="#e8d36a", stroke="#b89a3a", sw=1)
+        for k in range(1, 4):
+            svg.line(x - 13, y - 8 + k * 4, x + 13, y - 8 + k * 4, stroke="#c9b04a", sw=0.8)
+        svg.close()
     svg.close()
     svg.circle(c, c, R, fill=None, stroke="#2f6f22", sw=2.4)
     # things standing on the rim, each pointing away from the centre

@@ -185,13 +185,10 @@ def icon(svg, name, cx, cy, s, fill=CAP, ink=CAP_INK):
                 svg.rect(cx + gx * h * 0.42 - h * 0.36, cy + gy * h * 0.42 - h * 0.36, h * 0.72, h * 0.72,
                          rx=h * 0.14, fill=fill, stroke=ink, sw=sw * 0.8)
     elif name == "wrench":
-        svg.open(transform="rotate(-45 %s %s)" % (fmt(cx), fmt(cy)))
+        svg.open(transform="rotate(40 %s %s)" % (fmt(cx), fmt(cy)))
         svg.rect(cx - h * 0.17, cy - h * 0.2, h * 0.34, h * 1.1, rx=h * 0.17, fill=fill, stroke=ink, sw=sw)
-        jaw = "M%s,%s A%s,%s 0 1 1 %s,%s" % (fmt(cx - h * 0.2), fmt(cy - h * 0.95), fmt(h * 0.38), fmt(h * 0.38),
-                                            fmt(cx + h * 0.2), fmt(cy - h * 0.95))
-        svg.path(jaw, fill=None, stroke=ink, sw=h * 0.34 + 2 * sw)
-        svg.path(jaw, fill=None, stroke=fill, sw=h * 0.34)
-        svg.rect(cx - h * 0.1, cy - h * 0.25, h * 0.2, h * 0.12, fill=fill)
+        svg.circle(cx, cy - h * 0.5, h * 0.42, fill=fill, stroke=ink, sw=sw)
+        svg.rect(cx - h * 0.13, cy - h * 0.98, h * 0.26, h * 0.42, fill=ink)
         svg.close()
     elif name == "share":
         a, b, c = (cx - h * 0.55, cy), (cx + h * 0.5, cy - h * 0.55), (cx + h * 0.5, cy + h * 0.55)

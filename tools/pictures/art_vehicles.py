@@ -650,25 +650,23 @@ def splash(svg, p, ctx):
     import art_ui
     w, h = svg.w, svg.h
     art_nature.sky(svg, {"scene": "level"}, ctx)
-    art_ui.draw_title(svg, w / 2.0, h * 0.3, 420, 134, ctx.caption(p["title"], "en"),
+    art_ui.draw_title(svg, w / 2.0, h * 0.27, 400, 128, ctx.caption(p["title"], "en"),
                       ctx.caption(p["subtitle"], "en"), "en")
-    # the ramp
-    x0, x1, top = w * 0.28, w * 0.44, h * 0.78
-    svg.poly([(x1 - 4, h), (x1 - 4, top + 6), (x1 + 2, top + 6), (x1 + 2, h)], fill="#8a5a2c", stroke="#3d2210",
-             sw=1.2)
-    svg.poly([(x0, h - 2), (x1 + 4, top), (x1 + 6, top + 7), (x0 + 4, h + 2)], fill="#d49550", stroke="#3d2210",
-             sw=1.6)
-    for i in range(1, 6):
-        t = i / 6.0
-        xa, ya = x0 + (x1 + 4 - x0) * t, h - 2 + (top - h + 2) * t
-        svg.line(xa, ya, xa + 2.5, ya + 7.5, stroke="#7a4a26", sw=1.0)
+    # the ramp: a wooden wedge with its planks and a post
+    x0, x1, top = w * 0.3, w * 0.46, h * 0.8
+    svg.poly([(x0, h + 1), (x1, top), (x1, h + 1)], fill="#d49550", stroke="#3d2210", sw=1.8)
+    for i in range(1, 7):
+        t = i / 7.0
+        xa, ya = x0 + (x1 - x0) * t, h + (top - h) * t
+        svg.line(xa, ya, xa, h, stroke="#a86a30", sw=0.9)
+    svg.poly([(x0, h + 1), (x1, top), (x1, top + 5), (x0 + 9, h + 1)], fill="#e9b56a", stroke="#3d2210", sw=1.2)
     # the rider in the air, speed lines behind, a few coins ahead
-    bx, by = w * 0.6, h * 0.62
+    bx, by = w * 0.62, h * 0.68
     for i in range(4):
         svg.path("M%s,%s l-%s,%s" % (fmt(bx - 60 - i * 6), fmt(by - 10 + i * 10), fmt(34 - i * 5), fmt(8 + i)),
                  fill=None, stroke="#ffffff", sw=2.4, extra='opacity="0.85"')
     draw_bike_group(svg, ctx, "moto.png", bx, by, 1.5, angle=14, level=0)
-    for i, (cx, cy) in enumerate(((w * 0.74, h * 0.5), (w * 0.79, h * 0.47), (w * 0.84, h * 0.46))):
+    for i, (cx, cy) in enumerate(((w * 0.76, h * 0.6), (w * 0.81, h * 0.57), (w * 0.86, h * 0.56))):
         art_ui.coin_disc(svg, cx, cy, 8)
 
 

@@ -252,6 +252,22 @@ def write_if_changed(path, text):
     return True
 
 
+def fonts_missing():
+    """The caption fonts, found through fontconfig as the rasteriser finds them (it would silently fall
+    back to another font, and Chinese captions would come out as empty boxes)."""
+    missing = []
+    for pattern, family, package in (("Roboto Slab:bold", "Roboto Slab", "fonts-roboto-slab"),
+                                     ("Noto Sans CJK SC:bold", "Noto Sans CJK SC", "fonts-noto-cjk")):
+        try:
+            r = subprocess.run(["fc-match", "-f", "%{family}", pattern], capture_output=True, text=True, timeout=30)
+            found = family in r.stdout
+        except (OSError, subprocess.SubprocessError):
+            found = False
+        if not found:
+            missing.append("%s (Debian package %s)" % (family, package))
+    return missing
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--src", required=True, help="assets/pictures folder")
@@ -263,6 +279,11 @@ def main():
     a = ap.parse_args()
 
     t0 = time.time()
+    missing_fonts = fonts_missing()
+    if missing_fonts:
+        print("build_pictures: font not found: %s; scripts/install-deps installs them" % ", ".join(missing_fonts),
+              file=sys.stderr)
+        return 1
     try:
         entries, order = load_catalogue(os.path.join(a.src, "pictures.txt"))
         manifest = load_manifest(os.path.join(a.src, "manifest.txt"))
