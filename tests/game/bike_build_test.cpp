@@ -68,6 +68,8 @@ TEST_P(BikeBuildTest, ChassisWheelsAndSprings) {
         b2Vec2 at = m->body->GetLocalPoint(w.body->GetPosition());
         EXPECT_FLOAT_EQ(at.x, w.x);
         EXPECT_FLOAT_EQ(at.y, c.wheelY);
+        // The radius follows the wheel picture: 30 points wide is 0.46875 m.
+        EXPECT_FLOAT_EQ(w.sprite->getContentSize().width, c.wheelPicture);
         ASSERT_EQ(w.body->GetFixtureList()->GetType(), b2Shape::e_circle);
         EXPECT_FLOAT_EQ(w.body->GetFixtureList()->GetShape()->m_radius, r);
         EXPECT_EQ(Box2DSprite::fromBody(w.body), w.sprite);
