@@ -6,14 +6,18 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/View.h"
+#include "menus/adTimeLayer.h"
+#include "menus/splashLayer.h"
 #include "state/GameManager.h"
 
-AppDelegate::SceneFactory AppDelegate::firstSceneFactory = nullptr;
+AppDelegate::SceneFactory AppDelegate::firstSceneFactory = &splashLayer::scene;
 
 bool AppDelegate::applicationDidFinishLaunching() {
     rl::Director* director = rl::Director::shared();
     director->setView(rl::View::shared());
     director->setAnimationInterval(1.0 / 60);
+    // Screens that ask for an ad pause get the game's own.
+    if (!GameManager::adTimeLayerFactory) adTimeLayer::installInGameManager();
     // GameManager and GameState come into being on their first use by the screens.
     rl::Scene* first = firstSceneFactory ? firstSceneFactory() : nullptr;
     if (first) {

@@ -9,8 +9,8 @@ class Scene;
 
 class AppDelegate : public rl::Application {
 public:
-    // Builds the first scene (autoreleased). Until the splash screen is wired in, the host sets
-    // it (the desktop host to its own demo scene); unset, the launch runs no scene.
+    // Builds the first scene (autoreleased): the splash screen unless a host or test sets another;
+    // null runs no scene.
     using SceneFactory = rl::Scene* (*)();
     static SceneFactory firstSceneFactory;
 

@@ -14,8 +14,6 @@
 #include <cstdlib>
 
 #include "CommandLine.h"
-#include "DemoScene.h"
-#include "app/AppDelegate.h"
 #include "app/Startup.h"
 #include "audio/Audio.h"
 #include "base/Files.h"
@@ -170,8 +168,6 @@ bool DesktopHost::setUp() {
         mapper_.setOnToggleFullscreen([this] { platform_->setFullscreen(!platform_->isFullscreen()); });
     }
 
-    // Until the game's own first screen is wired in, the launch shows the engine's demo.
-    if (!AppDelegate::firstSceneFactory) AppDelegate::firstSceneFactory = &DemoScene::scene;
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
     return true;
 }

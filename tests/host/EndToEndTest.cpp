@@ -106,7 +106,7 @@ TEST(EndToEnd, ScreenshotWithNoDisplay) {
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
     EXPECT_GT(p.colours, 1u);
-    // With the built pictures and font the demo's sprites, title and bursts add many more.
+    // With the built pictures and font the first screen's picture and text add many more.
     if (access(RL_BUILD_DIR "/assets/yellowstar.png", F_OK) == 0) {
         EXPECT_GT(p.colours, 50u);
     }
@@ -137,7 +137,7 @@ TEST(EndToEnd, HeadlessScreenshotFailsClearly) {
     EXPECT_NE(access(png.c_str(), F_OK), 0);
 }
 
-TEST(EndToEnd, ScriptDrivesTheDemoAndTakesShots) {
+TEST(EndToEnd, ScriptDrivesTheGameAndTakesShots) {
     std::string script = tempPath("script.txt"), a = tempPath("a.png"), b = tempPath("b.png");
     std::ofstream(script) << "# a short session\n"
                           << "wait 10\n"
@@ -154,7 +154,7 @@ TEST(EndToEnd, ScriptDrivesTheDemoAndTakesShots) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readPng(a).width, 1280);
     EXPECT_EQ(readPng(b).width, 1280);
-    EXPECT_NE(r.err.find("trace: scene host::DemoScene"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("trace: scene splashLayer"), std::string::npos) << r.err;
     for (auto* f : {&script, &a, &b}) std::remove(f->c_str());
 }
 
