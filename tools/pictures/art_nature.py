@@ -453,7 +453,8 @@ def terrain_fill(svg, p, ctx):
         r = rnd.uniform(4, 12)
         for x in wrap_x(w, x0, r + 1):
             for y in wrap_x(h, y0, r + 1):
-                svg.ellipse(x, y, r, r * 0.55, fill=shade(SOIL, rnd.choice([-0.14, -0.08, 0.08])), extra='opacity="0.7"')
+                svg.ellipse(x, y, r, r * 0.55, fill=shade(SOIL, rnd.choice([-0.14, -0.08, 0.08])),
+                            extra='opacity="0.7"')
     for i in range(5):
         x0, y0 = rnd.uniform(0, w), rnd.uniform(0, h)
         pts_ = [(x0 + k * 7, y0 + rnd.uniform(-3, 3)) for k in range(5)]
@@ -641,7 +642,8 @@ def pumpkin(svg, p, ctx):
                       (mx + sgn * bw * 0.18 + 2, ey + 1.2)], fill=glow, stroke=INK, sw=0.7)
     if face == "scary":
         for sgn in (-1, 1):
-            svg.poly([(mx + sgn * bw * 0.08, ey - 1), (mx + sgn * bw * 0.3, ey - 2.2), (mx + sgn * bw * 0.22, ey + 1.4)],
+            svg.poly([(mx + sgn * bw * 0.08, ey - 1), (mx + sgn * bw * 0.3, ey - 2.2),
+                      (mx + sgn * bw * 0.22, ey + 1.4)],
                      fill=glow, stroke=INK, sw=0.7)
     my = top + bh * 0.68
     if face == "oh":

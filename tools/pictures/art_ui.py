@@ -259,13 +259,14 @@ def icon(svg, name, cx, cy, s, fill=CAP, ink=CAP_INK):
         svg.poly(P([(-0.8, -0.3), (-0.35, -0.3), (0.15, -0.75), (0.15, 0.75), (-0.35, 0.3), (-0.8, 0.3)]),
                  fill=fill, stroke=ink, sw=sw)
         if name == "sound_on":
-            for k, rr in enumerate((0.45, 0.78)):
-                svg.path("M%s,%s A%s,%s 0 0 1 %s,%s" % (
-                    fmt(cx + h * 0.3), fmt(cy - h * rr), fmt(h * rr), fmt(h * rr), fmt(cx + h * 0.3),
-                    fmt(cy + h * rr)), fill=None, stroke=ink, sw=h * 0.28)
-                svg.path("M%s,%s A%s,%s 0 0 1 %s,%s" % (
-                    fmt(cx + h * 0.3), fmt(cy - h * rr), fmt(h * rr), fmt(h * rr), fmt(cx + h * 0.3),
-                    fmt(cy + h * rr)), fill=None, stroke=fill, sw=h * 0.12)
+            for rr in (0.42, 0.78):
+                ox = cx + h * 0.12
+                d = "M%s,%s A%s,%s 0 0 1 %s,%s" % (
+                    fmt(ox + h * rr * math.cos(math.radians(-48))), fmt(cy + h * rr * math.sin(math.radians(-48))),
+                    fmt(h * rr), fmt(h * rr), fmt(ox + h * rr * math.cos(math.radians(48))),
+                    fmt(cy + h * rr * math.sin(math.radians(48))))
+                svg.path(d, fill=None, stroke=ink, sw=h * 0.3)
+                svg.path(d, fill=None, stroke=fill, sw=h * 0.14)
         else:
             for a, b in (((0.35, -0.4), (0.95, 0.4)), ((0.95, -0.4), (0.35, 0.4))):
                 svg.line(cx + a[0] * h, cy + a[1] * h, cx + b[0] * h, cy + b[1] * h, stroke=ink, sw=h * 0.34)
@@ -422,7 +423,8 @@ def ribbon(svg, x, y, w, h, paint):
         fmt(body[1][1]), fmt(body[2][0]), fmt(body[2][1]), fmt(x + w / 2.0), fmt(body_y + body_h - h * 0.1),
         fmt(body[3][0]), fmt(body[3][1])),
         fill=svg.lin([(0, shade(paint, 0.25)), (0.5, paint), (1, shade(paint, -0.2))]), stroke=INK, sw=1.4)
-    svg.path("M%s,%s Q%s,%s %s,%s" % (fmt(x + tail + 2), fmt(body_y + 2.5), fmt(x + w / 2.0), fmt(body_y - h * 0.1 + 2.5),
+    svg.path("M%s,%s Q%s,%s %s,%s" % (fmt(x + tail + 2), fmt(body_y + 2.5), fmt(x + w / 2.0),
+                                      fmt(body_y - h * 0.1 + 2.5),
                                       fmt(x + w - tail - 2), fmt(body_y + 2.5)),
              fill=None, stroke="#ffffff", sw=1.0, extra='opacity="0.4"')
 

@@ -264,7 +264,8 @@ def draw_dirt(svg, f, p, g, peg, tail, rear, front, body, accent, frame_col, sea
     shine(svg, f, (-12, 6.5), (-27, 11.5), 0.8)
     svg.circle(*f(-29.6, 11.5), r=1.5, fill="#2b2b30")
     # rear fender and side panel
-    shape(svg, f, [(tail[0] - 2.5, tail[1] + 0.5), (-14, 14.5), (-3, 12), (-5, 6.5), (-18, 6.5), (tail[0] + 1, tail[1] - 3.5)],
+    shape(svg, f, [(tail[0] - 2.5, tail[1] + 0.5), (-14, 14.5), (-3, 12), (-5, 6.5), (-18, 6.5),
+                   (tail[0] + 1, tail[1] - 3.5)],
           grad, radius=2.0)
     number_plate(svg, f, -13.5, 8.5, 5.2, 3.1, p.get("number"), rotate=-8)
     tail_lens(svg, f, tail)
@@ -315,7 +316,8 @@ def draw_sport(svg, f, p, g, peg, tail, rear, front, body, accent, frame_col, se
     svg.path(smooth_path(f.pts([(8, -4), (4, -12), (-8, -12), (-18, -6)])), fill=None, stroke="#8a9099", sw=1.9)
     shape(svg, f, [(-14, -3.5), (-27, 0.5), (-28, -3.5), (-16, -8)], "#d8dce2" if not pro else "#3a3a40", radius=2.0)
     # tail unit
-    shape(svg, f, [(tail[0] - 3, tail[1] + 1.5), (-10, 12), (-2, 9), (-6, 4), (-20, 5), (tail[0] + 1, tail[1] - 3)], grad,
+    shape(svg, f, [(tail[0] - 3, tail[1] + 1.5), (-10, 12), (-2, 9), (-6, 4), (-20, 5), (tail[0] + 1, tail[1] - 3)],
+          grad,
           radius=2.0)
     svg.path(rounded_poly_path(f.pts([(-26, 12.5), (-12, 10), (-13, 8), (-24, 9.5)]), 1.0), fill=accent,
              extra='opacity="0.9"')
@@ -359,7 +361,8 @@ def draw_quad(svg, f, p, g, peg, tail, rear, front, body, accent, frame_col, sea
     for cx in (rear[0], front[0]):
         sgn = 1 if cx > 0 else -1
         pts_ = [(cx - 15 * big, top - 7), (cx - 11 * big, top), (cx + 11 * big, top), (cx + 15 * big, top - 7),
-                (cx + 13 * big, top - 8.5), (cx + 9 * big, top - 3), (cx - 9 * big, top - 3), (cx - 13 * big, top - 8.5)]
+                (cx + 13 * big, top - 8.5), (cx + 9 * big, top - 3), (cx - 9 * big, top - 3),
+                (cx - 13 * big, top - 8.5)]
         pts_ = [(max(-p_limit(f), min(p_limit(f), x)), y) for x, y in pts_]
         shape(svg, f, pts_, grad, radius=2.5)
         shine(svg, f, (cx - 9 * big, top - 0.8), (cx + 6 * big, top - 0.8), 0.9)

@@ -261,7 +261,8 @@ def ground_markup(points, zoom, ox, oy, tag):
     out = ['<defs><pattern id="%sfill" width="%s" height="%s" patternUnits="userSpaceOnUse" x="%s" y="%s">'
            '<image width="%s" height="%s" href="assets/2x/terrain2.png"/></pattern></defs>' % (
                tag, fmt(128 * zoom), fmt(128 * zoom), fmt(ox), fmt(oy), fmt(128 * zoom), fmt(128 * zoom))]
-    out.append('<polygon points="%s" fill="url(#%sfill)"/>' % (" ".join("%s,%s" % (fmt(x), fmt(y)) for x, y in poly), tag))
+    out.append('<polygon points="%s" fill="url(#%sfill)"/>' % (
+        " ".join("%s,%s" % (fmt(x), fmt(y)) for x, y in poly), tag))
     for i, ((ax, ay), (bx, by)) in enumerate(zip(points, points[1:])):
         th = math.atan2(by - ay, bx - ax)
         o = (-18 * math.sin(th), 18 * math.cos(th))
