@@ -4,12 +4,16 @@
 // Sections: hooks · shared set-up · quota · level data
 #include "terrain/TrackObjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "base/Log.h"
 #include "bike/Box2DSprite.h"
 #include "director/Director.h"
+#include "levels/LevelData.h"
 #include "state/GameManager.h"
 #include "terrain/HillTerrain.h"
 
@@ -192,4 +196,10 @@ bool TrackObjects::placeLevelObject(const std::string& op, const std::vector<flo
     }
     rl::log("level object %s: no such operation", op.c_str());
     return false;
+}
+
+bool TrackObjects::placeLevelObject(const LevelStep& step) {
+    const int n = std::clamp(step.argCount, 0, static_cast<int>(std::size(step.args)));
+    return placeLevelObject(std::string(step.name, strnlen(step.name, sizeof step.name)),
+                            std::vector<float>(step.args, step.args + n));
 }

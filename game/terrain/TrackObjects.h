@@ -26,6 +26,7 @@ class Sprite;
 }  // namespace rl
 class Box2DSprite;
 class HillTerrain;
+struct LevelStep;
 
 class TrackObjects {
 public:
@@ -130,6 +131,8 @@ public:
     // "createBridge", ...) with its arguments ((x, y), (x, y, kind) or (y, count)). False, with a
     // log line, for an unknown name or the wrong number of arguments.
     bool placeLevelObject(const std::string& op, const std::vector<float>& args);
+    // The same for a step of a level file (LevelData::createLevel's call).
+    bool placeLevelObject(const LevelStep& step);
 
     // ---- state
     rl::Vec2 wayPoints[kMaxWayPoints];  // HUD screen points

@@ -15,9 +15,7 @@ void buildLevel(ObjectsRace& race, int level) {
     LevelData data;
     ASSERT_TRUE(data.readFile(RL_SOURCE_DIR "/game/levels/" + LevelData::fileName(level)));
     race.hillVertexCount = 1;
-    data.createLevel(race, [&](const LevelStep& s) {
-        EXPECT_TRUE(race.placeLevelObject(s.name, std::vector<float>(s.args, s.args + s.argCount))) << s.name;
-    });
+    data.createLevel(race, [&](const LevelStep& s) { EXPECT_TRUE(race.placeLevelObject(s)) << s.name; });
     race.stretchHillVertice(race.terrainScale.x, race.terrainScale.y);
     race.insertSideHillVertice();
 }
