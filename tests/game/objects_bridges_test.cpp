@@ -156,3 +156,12 @@ TEST_F(ObjectsTest, AStaticDrumIsNeitherLiftedNorSlowed) {
     race->step();
     EXPECT_EQ(drum->body->GetPosition(), b2Vec2(520.0f / 32, 100.0f / 32));
 }
+
+TEST_F(ObjectsTest, AHangingBridgeOfNoPiecesIsNothing) {
+    race->hillOffsetX = 749;
+    race->createBridge(96, 0);
+    race->createBridge2(96, -1);
+    EXPECT_FLOAT_EQ(race->hillOffsetX, 749);
+    EXPECT_EQ(race->world.GetJointCount(), 0);
+    EXPECT_EQ(race->world.GetBodyCount(), 1);
+}
