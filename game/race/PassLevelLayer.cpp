@@ -30,8 +30,9 @@ constexpr float kCoinLabelSeconds = 3;
 constexpr int kSkipScore = 500;  // what a skipped level is worth
 
 const char* const kBikePictures[PassLevelLayer::kBikePictureCount] = {
-    "motorbike2.png", "motorbike3.png", "motorbike4.png",  "motorbike5.png",  "motorbike6.png", "motorbike7.png",
-    "motorbike8.png", "motorbike9.png", "motorbike10.png", "motorbike12.png", "motorbike13.png"};
+    "motorbike2.png",  "motorbike3.png",  "motorbike4.png", "motorbike5.png",
+    "motorbike6.png",  "motorbike7.png",  "motorbike8.png", "motorbike9.png",
+    "motorbike10.png", "motorbike12.png", "motorbike13.png"};
 
 rl::Color3B menuFontColor() {
     const int c = GameManager::getMenuFontColor();
@@ -87,7 +88,8 @@ bool PassLevelLayer::init() {
 
     setTouchEnabled(true);
     schedule([this](float dt) { clockIt(dt); }, "clockIt", kClockInterval);
-    runAction(rl::Sequence::create(rl::DelayTime::create(kKeypadDelay), rl::CallFunc::create([this] { setKeypad(); })));
+    runAction(rl::Sequence::create(rl::DelayTime::create(kKeypadDelay),
+                                   rl::CallFunc::create([this] { setKeypad(); })));
 
     GameManager::showITWrapper(1, this);
     geneADJNI(2);
@@ -98,14 +100,15 @@ void PassLevelLayer::setupMenu() {
     const GameManager* gm = GameManager::sharedGameManager();
     const rl::Size win = rl::Director::shared()->getWinSize();
     auto button = [](const char* picture, void (PassLevelLayer::*action)(rl::Ref*), PassLevelLayer* self) {
-        ZoomButton* b = ZoomButton::initFromNormalImage3(GameManager::localeImage(picture), "", bigFont(),
-                                                         [self, action](rl::Ref* sender) { (self->*action)(sender); });
+        ZoomButton* b =
+            ZoomButton::initFromNormalImage3(GameManager::localeImage(picture), "", bigFont(),
+                                             [self, action](rl::Ref* sender) { (self->*action)(sender); });
         if (!b) rl::log("PassLevelLayer: no button picture %s", picture);
         return b;
     };
 
-    videoButton = button(gm->raceOutcome != 0 ? "pass_level_video.png" : "double_video.png", &PassLevelLayer::actionSix,
-                         this);
+    videoButton = button(gm->raceOutcome != 0 ? "pass_level_video.png" : "double_video.png",
+                         &PassLevelLayer::actionSix, this);
     shareButton = button("pass_share.png", &PassLevelLayer::actionFour, this);
     // Only exactly 1 means a video is ready; any other answer offers sharing instead.
     const bool videoOffered = geneADJNI(8) == 1;
@@ -203,7 +206,8 @@ void PassLevelLayer::showStars() {
         stars[k]->setPosition(xs[k] * win.width, 0.6f * win.height);
         addChild(stars[k]);
         if (k < earned)
-            stars[k]->runAction(rl::Sequence::create(rl::DelayTime::create(popDelays[k]), rl::ScaleTo::create(0.25f, 2),
+            stars[k]->runAction(rl::Sequence::create(rl::DelayTime::create(popDelays[k]),
+                                                     rl::ScaleTo::create(0.25f, 2),
                                                      rl::ScaleTo::create(0.25f, 1)));
     }
 }
@@ -215,8 +219,9 @@ void PassLevelLayer::showProduct() {
     bikePicture->setPosition(win.width / 2, 0.4f * win.height);
     addChild(bikePicture);
 
-    changeBikeButton = ZoomButton::initFromNormalImage3(GameManager::localeImage("changebike.png"), "", bigFont(),
-                                                        [this](rl::Ref* sender) { actionThird(sender); });
+    changeBikeButton =
+        ZoomButton::initFromNormalImage3(GameManager::localeImage("changebike.png"), "", bigFont(),
+                                         [this](rl::Ref* sender) { actionThird(sender); });
     if (!changeBikeButton) return;
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(changeBikeButton));
     menu->setPosition(win.width / 2, 0.4f * win.height - bikePicture->getContentSize().height / 2 -

@@ -1,0 +1,129 @@
+// The pause menu over a race.
+#include "hud/PauseLayer.h"
+
+#include "actions/Actions.h"
+#include "app/HostBridge.h"
+#include "audio/Audio.h"
+#include "base/Log.h"
+#include "director/Director.h"
+#include "hud/ZoomButton.h"
+#include "hud/mainSceneHud.h"
+#include "menus/SceneFlow.h"
+#include "race/mainSceneLayer.h"
+#include "scene/Menu.h"
+#include "scene/MenuItemToggle.h"
+#include "scene/Sprite.h"
+#include "state/GameManager.h"
+#include "state/GameState.h"
+
+PauseLayer* PauseLayer::node() {
+    auto* layer = new PauseLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool PauseLayer::init() {
+    if (!rl::LayerColor::init({0, 0, 0, 64})) return false;
+    setTouchEnabled(true);
+    setupAll();
+    geneADJNI(2);
+    runAction(rl::Sequence::create(rl::DelayTime::create(kIdleSeconds),
+                                   rl::CallFunc::create([this] { idleWork(); })));
+    showMusicButton();
+    return true;
+}
+
+void PauseLayer::setupAll() {
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    rl::Sprite* title = rl::Sprite::create(GameManager::localeImage("paused.png"));
+    title->setPosition(0.5f * win.width, 0.7f * win.height);
+    addChild(title);
+
+    using Action = void (PauseLayer::*)(rl::Ref*);
+    struct Entry {
+        const char* picture;
+        Action action;
+    };
+    const Entry entries[] = {
+        {"pause_resume.png", &PauseLayer::resumeGame},  {"pause_restart.png", &PauseLayer::restartGame},
+        {"pass_garage.png", &PauseLayer::actionGarage}, {"pause_menu.png", &PauseLayer::actionMenu},
+        {"pass_choose.png", &PauseLayer::chooseLevel},  {"pass_share.png", &PauseLayer::actionShare},
+    };
+    std::vector<rl::MenuItem*> items;
+    for (const Entry& e : entries) {
+        Action action = e.action;
+        ZoomButton* b = ZoomButton::initFromNormalImage3(
+            GameManager::localeImage(e.picture), "", static_cast<float>(GameManager::getBigFontSize()),
+            [this, action](rl::Ref* sender) { (this->*action)(sender); });
+        if (b)
+            items.push_back(b);
+        else
+            rl::log("PauseLayer: no button picture %s", e.picture);
+    }
+    rl::Menu* menu = rl::Menu::createWithArray(items);
+    menu->alignItemsVerticallyWithPadding(0.03f * win.height);
+    menu->setPosition(0.5f * win.width, 0.35f * win.height);
+    addChild(menu);
+}
+
+void PauseLayer::showMusicButton() {
+    auto nod = [this](rl::Ref* sender) { actionNod(sender); };
+    ZoomButton* on = ZoomButton::itemFromNormalImage4("effectOnNormal.png", "", nod);
+    ZoomButton* off = ZoomButton::itemFromNormalImage4("effectOffNormal.png", "", nod);
+    if (!on || !off) {
+        rl::log("PauseLayer: no sound toggle pictures");
+        return;
+    }
+    musicToggle = rl::MenuItemToggle::create([this](rl::Ref* sender) { musicButtonTapped(sender); },
+                                             static_cast<rl::MenuItem*>(on), static_cast<rl::MenuItem*>(off));
+    if (rl::Audio::instance().musicVolume() == 0) musicToggle->setSelectedIndex(1);
+    rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(musicToggle));
+    const rl::Size s = on->getContentSize();
+    menu->setPosition(0.6f * s.width, 0.6f * s.height);
+    addChild(menu);
+}
+
+void PauseLayer::resumeGame(rl::Ref*) {
+    rl::RefPtr<PauseLayer> keep(this);  // removing ourselves must not end us mid-call
+    if (raceLayer) {
+        raceLayer->resumeSchedulerAndActions();
+        if (mainSceneHud* hud = raceLayer->hud) {
+            hud->enableButtons(true);
+            // The HUD would otherwise keep pointing at a menu that no longer exists.
+            if (hud->pauseLayer == this) hud->pauseLayer = nullptr;
+        }
+    }
+    removeFromParent(true);
+    GameManager::sharedGameManager()->paused = false;
+}
+
+void PauseLayer::leaveFor(rl::Scene* (*build)()) {
+    if (raceLayer) raceLayer->setKeypadEnabled(false);
+    goToScene(build());
+    GameManager::sharedGameManager()->paused = false;
+}
+
+void PauseLayer::restartGame(rl::Ref*) { leaveFor(sceneForRace); }
+void PauseLayer::actionGarage(rl::Ref*) { leaveFor(sceneForGarage); }
+void PauseLayer::actionMenu(rl::Ref*) { leaveFor(sceneForMainMenu); }
+void PauseLayer::chooseLevel(rl::Ref*) { leaveFor(sceneForChapters); }
+void PauseLayer::actionShare(rl::Ref*) { shareMEJNI(); }
+
+void PauseLayer::musicButtonTapped(rl::Ref* sender) {
+    auto* toggle = dynamic_cast<rl::MenuItemToggle*>(sender);
+    if (!toggle) toggle = musicToggle;
+    if (!toggle) return;
+    const bool off = toggle->getSelectedIndex() == 1;
+    const float volume = off ? 0.0f : 1.0f;
+    rl::Audio::instance().setEffectsVolume(volume);
+    rl::Audio::instance().setMusicVolume(volume);
+    GameState* profile = GameState::sharedGameState();
+    profile->settings[0] = off ? 0 : 1;
+    profile->save();
+}
+
+void PauseLayer::idleWork() { GameManager::showITWrapper(1, this); }
