@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/TransitionFade.h"
+#include "hud/ChooseSteerLayer.h"
 #include "menus/AboutLayer.h"
 #include "menus/PurchaseLayer.h"
 #include "menus/levelLayer.h"
@@ -13,21 +14,6 @@
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
 
-// The steering chooser may not be in the tree yet.
-#if __has_include("hud/ChooseSteerLayer.h")
-#include "hud/ChooseSteerLayer.h"
-#define RL_HAVE_STEER_CHOOSER 1
-#endif
-
-namespace {
-
-[[maybe_unused]] rl::Scene* missing(const char* screen) {
-    rl::log("%s is not part of this build: the main menu instead", screen);
-    return mainMenuLayer::scene();
-}
-
-}  // namespace
-
 rl::Scene* sceneForSplash() { return splashLayer::scene(); }
 rl::Scene* sceneForMainMenu() { return mainMenuLayer::scene(); }
 rl::Scene* sceneForAbout() { return AboutLayer::scene(); }
@@ -36,13 +22,7 @@ rl::Scene* sceneForChapters() { return levelLayer::scene(); }
 
 rl::Scene* sceneForGarage() { return PurchaseLayer::scene(); }
 
-rl::Scene* sceneForSteerChooser() {
-#ifdef RL_HAVE_STEER_CHOOSER
-    return ChooseSteerLayer::scene();
-#else
-    return missing("the steering chooser");
-#endif
-}
+rl::Scene* sceneForSteerChooser() { return ChooseSteerLayer::scene(); }
 
 rl::Scene* sceneForRace() {
     int level = GameManager::sharedGameManager()->currentLevel;
@@ -56,10 +36,7 @@ rl::Scene* sceneForRace() {
 rl::Scene* sceneForResult() { return PassLevelLayer::scene(); }
 
 rl::Scene* sceneForLevelStart() {
-#ifdef RL_HAVE_STEER_CHOOSER
-    if (GameManager::sharedGameManager()->askSteerMode) return sceneForSteerChooser();
-#endif
-    return sceneForRace();
+    return GameManager::sharedGameManager()->askSteerMode ? sceneForSteerChooser() : sceneForRace();
 }
 
 void goToScene(rl::Scene* scene) {

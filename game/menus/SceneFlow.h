@@ -2,8 +2,7 @@
 // Moving between screens. Every screen change replaces the running scene with a fresh scene of the
 // target screen through a 0.5 s fade through black; nothing is pushed or popped.
 //
-// The builders hand out a new, autoreleased scene of their screen. A screen that is not part of
-// this build yet is logged and replaced by the main menu, so a button never leads nowhere.
+// The builders hand out a new, autoreleased scene of their screen.
 namespace rl {
 class Scene;
 }
