@@ -1,0 +1,221 @@
+// The cost of a race, on levels 1 and 32, built by the race fixture exactly as the game builds it
+// (bike 0, gear 0, tilt steering, throttle held so the bike rides and the camera and the drawn
+// ground window move):
+//
+// - BM_RaceFrameGL: one director frame (input, update, draw) through the GL renderer on a hidden
+//   1280 × 720 window (SDL's offscreen driver), finished on the GPU.
+// - BM_RaceFrameHeadless: one director frame headless (the null renderer still walks the scene).
+// - BM_WorldStep: the bare Box2D step of the same race's world (1/60 s, 3 and 2 iterations).
+// - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
+//   not counted.
+//
+// A race is started again, outside the timing, every 600 frames (before the bike can finish).
+// Counters: us (microseconds per frame, step or assembly), bodies (world bodies), draw_calls.
+// Output: one line per case. Needs the built assets beside the program (or $RIDGELINE_ASSETS).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "base/Files.h"
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "director/Director.h"
+#include "platform/SdlPlatform.h"
+#include "race/RaceFixture.h"
+#include "race/mainSceneLayer.h"
+#include "render/GlRenderer.h"
+#include "scene/Scene.h"
+
+namespace {
+
+constexpr int kFramesPerRace = 600;
+
+std::string assetRoot() {
+    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "assets";
+    std::string path(exe, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/')) + "/assets";
+}
+
+RaceSetup setupFor(int level, rl::Renderer* renderer) {
+    RaceSetup s;
+    s.level = level;
+    s.assetRoot = assetRoot();
+    s.renderer = renderer;
+    return s;
+}
+
+// A race on the throttle, started again before it can end.
+class BenchRace {
+public:
+    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) { restart(); }
+    bool ok() const { return fixture_ && fixture_->race() && fixture_->race()->moto; }
+    mainSceneLayer* race() const { return fixture_->race(); }
+    bool due() const { return frames_ >= kFramesPerRace; }
+    void restart() {
+        fixture_.reset();
+        fixture_ = std::make_unique<RaceFixture>(setup_);
+        fixture_->frames(1);
+        fixture_->holdThrottle();
+        frames_ = 0;
+    }
+    void frame() {
+        rl::Director::shared()->mainLoop();
+        ++frames_;
+    }
+    void step() {
+        race()->world->Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
+                            mainSceneLayer::kPositionIterations);
+        ++frames_;
+    }
+
+private:
+    RaceSetup setup_;
+    std::unique_ptr<RaceFixture> fixture_;
+    int frames_ = 0;
+};
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_RaceFrameGL(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    rl::WindowConfig cfg;
+    cfg.visible = false;
+    auto platform = rl::SdlPlatform::create(cfg);
+    if (!platform) {
+        state.SkipWithError("no GL context (offscreen driver)");
+        return;
+    }
+    rl::GlRenderer* gl = platform->glRenderer();
+    auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    {
+        BenchRace bench(static_cast<int>(state.range(0)), gl);
+        if (!bench.ok()) {
+            state.SkipWithError("the race did not build (assets missing?)");
+            return;
+        }
+        double seconds = 0;
+        long frames = 0;
+        for (auto _ : state) {
+            if (bench.due()) {
+                state.PauseTiming();
+                bench.restart();
+                state.ResumeTiming();
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            bench.frame();
+            glFinish();
+            seconds += since(t0);
+            ++frames;
+        }
+        state.counters["us"] = frames ? seconds * 1e6 / static_cast<double>(frames) : 0;
+        state.counters["bodies"] = bench.race()->world->GetBodyCount();
+        state.counters["draw_calls"] = gl->lastFrameStats().drawCalls;
+        state.SetLabel(gl->name());
+    }
+    platform.reset();
+}
+
+void BM_RaceFrameHeadless(benchmark::State& state) {
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    if (!bench.ok()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    double seconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        if (bench.due()) {
+            state.PauseTiming();
+            bench.restart();
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        bench.frame();
+        seconds += since(t0);
+        ++frames;
+    }
+    state.counters["us"] = frames ? seconds * 1e6 / static_cast<double>(frames) : 0;
+    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
+void BM_WorldStep(benchmark::State& state) {
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    if (!bench.ok()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    // The motor as the throttle leaves it after a few frames.
+    bench.race()->moto->setMotorSpeed(-20);
+    double seconds = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        if (bench.due()) {
+            state.PauseTiming();
+            bench.restart();
+            bench.race()->moto->setMotorSpeed(-20);
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        bench.step();
+        seconds += since(t0);
+        ++steps;
+    }
+    state.counters["us"] = steps ? seconds * 1e6 / static_cast<double>(steps) : 0;
+    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
+void BM_SceneAssembly(benchmark::State& state) {
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr);  // the director, assets and profile
+    if (!bench.ok()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    double seconds = 0;
+    long builds = 0;
+    int bodies = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        rl::Scene* scene = mainSceneLayer::scene2();
+        seconds += since(t0);
+        ++builds;
+        state.PauseTiming();
+        scene->retain();
+        rl::AutoreleasePool::drain();
+        for (rl::Node* child : scene->getChildren())
+            if (auto* race = dynamic_cast<mainSceneLayer*>(child)) bodies = race->world->GetBodyCount();
+        scene->cleanup();
+        scene->release();
+        state.ResumeTiming();
+    }
+    state.counters["us"] = builds ? seconds * 1e6 / static_cast<double>(builds) : 0;
+    state.counters["bodies"] = bodies;
+}
+
+BENCHMARK(BM_RaceFrameGL)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RaceFrameHeadless)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldStep)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneAssembly)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The race's own log lines (and the missing objects of level 32) would bury the figures.
+    rl::setLogSink([](const std::string&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
