@@ -7,8 +7,8 @@
 // contacts · the race's end · race state.
 // Files: mainSceneLayer.cpp (assembly, teardown), mainSceneLayerUpdate.cpp (update, clock,
 // camera, draw, end), mainSceneLayerInput.cpp (pedals, lean, touches, tilt, back key),
-// mainSceneLayerContacts.cpp (recorded contacts), mainSceneLayerObjects.cpp (placed objects,
-// bridges, ground scatter).
+// mainSceneLayerContacts.cpp (recorded contacts), mainSceneLayerScoring.cpp (finish tally,
+// profile, hand-over), mainSceneLayerObjects.cpp (placed objects, bridges, ground scatter).
 #include <box2d/box2d.h>
 
 #include "base/Ref.h"
