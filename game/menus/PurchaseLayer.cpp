@@ -4,6 +4,7 @@
 // touches · leaving
 #include "menus/PurchaseLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "actions/Actions.h"
@@ -52,6 +53,7 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kKeypadDelay = 0.5f;
 constexpr int kMoreCoins = 200;
 constexpr float kSwipe = 0.25f;  // of the window width, to be exceeded
+constexpr float kEdge = 3;       // points between a corner button and the window's edge
 
 rl::Size winSize() { return rl::Director::shared()->getWinSize(); }
 
@@ -93,7 +95,10 @@ bool PurchaseLayer::init() {
     if (ZoomButton* menuButton =
             button(GameManager::localeImage("menu.png"), [this](rl::Ref*) { actionMenu(); })) {
         rl::Menu* menu = rl::Menu::create(menuButton);
-        menu->setPosition(0.99f * win.width - menuButton->getContentSize().width / 2, 0.041f * win.height);
+        const rl::Size m = menuButton->getContentSize();
+        // Low in the corner, but never with its bottom edge below the window's.
+        menu->setPosition(0.99f * win.width - m.width / 2,
+                          std::max(0.041f * win.height, m.height / 2 + kEdge));
         addChild(menu, kButtonZ);
     }
 
@@ -132,7 +137,8 @@ bool PurchaseLayer::init() {
         cargo->setPosition(cargo->getContentSize().width / 2, board.height / 2);
         coinsBoard->addChild(cargo, kButtonZ);
         rl::Menu* boardMenu = rl::Menu::create(coinsBoard);
-        boardMenu->setPosition(win.width / 2, board.height);
+        // Under the arrow row with a little air between them.
+        boardMenu->setPosition(win.width / 2, 0.75f * board.height);
         addChild(boardMenu, kButtonZ);
         if (coinsBoard->label) coinsBoard->label->setString(coins);
     }
@@ -169,12 +175,24 @@ void PurchaseLayer::slide(int leaving, float leaveTo, int arriving, float arrive
     }
 }
 
+void PurchaseLayer::stackProducts() {
+    // Drawn farthest first, so each side's stack shows its nearest product on top and the one in
+    // the centre covers both.
+    for (int distance = productCount; distance >= 0; --distance) {
+        for (int i : {currentIndex - distance, currentIndex + distance}) {
+            if (i >= 1 && i <= productCount && productSprites[i]) reorderChild(productSprites[i], kProductZ);
+            if (distance == 0) break;
+        }
+    }
+}
+
 void PurchaseLayer::actionNext() {
     if (currentIndex >= productCount) return;
     const int leaving = currentIndex;
     ++currentIndex;
     const rl::Size win = winSize();
     slide(leaving, 0.15f * win.width, currentIndex, 0.85f * win.width);
+    stackProducts();
     setBuyBtnState();
 }
 
@@ -184,6 +202,7 @@ void PurchaseLayer::actionPrev() {
     --currentIndex;
     const rl::Size win = winSize();
     slide(leaving, 0.85f * win.width, currentIndex, 0.15f * win.width);
+    stackProducts();
     setBuyBtnState();
 }
 

@@ -86,4 +86,5 @@ private:
     // The leaving product goes from the centre to `leaveTo`, the arriving one from `arriveFrom`
     // to the centre.
     void slide(int leaving, float leaveTo, int arriving, float arriveFrom);
+    void stackProducts();
 };

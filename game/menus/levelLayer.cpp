@@ -33,6 +33,7 @@ constexpr float kSnapSeconds = 0.5f;
 constexpr float kSecondsPerChapter = 0.5f;
 constexpr float kLongestJump = 2.0f;
 constexpr float kKeypadDelay = 0.5f;
+constexpr float kEdge = 3;  // points between a corner button and the window's edge
 
 rl::Size winSize() { return rl::Director::shared()->getWinSize(); }
 
@@ -96,8 +97,10 @@ void levelLayer::showMenu() {
                                                           GameManager::getBigFontSize(),
                                                           [this](rl::Ref*) { actionMainMenu(); });
     if (!button) return;
-    const float w = button->getContentSize().width;
-    fixedLayer->addChild(menuWith(button), 0, kFixed, {0.99f * win.width - w / 2, 0.041f * win.height});
+    const rl::Size s = button->getContentSize();
+    // Low in the corner, but never with its bottom edge below the window's.
+    const float y = std::max(0.041f * win.height, s.height / 2 + kEdge);
+    fixedLayer->addChild(menuWith(button), 0, kFixed, {0.99f * win.width - s.width / 2, y});
 }
 
 void levelLayer::showDots() {

@@ -3,6 +3,8 @@
 // board, the more-coins offer and leaving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hud/ZoomButton.h"
 #include "menus/PurchaseLayer.h"
 #include "menus_b_rig.h"
@@ -177,6 +179,16 @@ TEST_F(GarageTest, ProductsSlideThroughTheCentreAndStayStackedAtTheSides) {
     EXPECT_FLOAT_EQ(g->productSprites[1]->getPosition().x, 0.5f * w);
     EXPECT_FLOAT_EQ(g->productSprites[2]->getPosition().x, 0.85f * w);
     for (int i = 1; i <= 18; ++i) EXPECT_TRUE(g->productSprites[i]->isVisible()) << i;
+
+    // Each side's stack shows its nearest product on top; the centre one covers both.
+    stepTo(g, 9);
+    seconds(0.6f);
+    auto drawnAt = [&](int i) {
+        const auto& order = g->getChildren();
+        return std::find(order.begin(), order.end(), g->productSprites[i]) - order.begin();
+    };
+    for (int i = 1; i < 9; ++i) EXPECT_LT(drawnAt(i), drawnAt(i + 1)) << "seen, " << i;
+    for (int i = 10; i <= 18; ++i) EXPECT_LT(drawnAt(i), drawnAt(i - 1)) << "not yet seen, " << i;
 }
 
 TEST_F(GarageTest, ASwipeStepsOnlyWhenItIsLongerThanAQuarterOfTheWidth) {
