@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "CommandLine.h"
+#include "app/RaceStart.h"
 #include "app/Startup.h"
 #include "audio/Audio.h"
 #include "base/Files.h"
@@ -168,6 +169,8 @@ bool DesktopHost::setUp() {
         mapper_.setOnToggleFullscreen([this] { platform_->setFullscreen(!platform_->isFullscreen()); });
     }
 
+    // --level N skips the menus: the launch runs that race.
+    if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
     return true;
 }
