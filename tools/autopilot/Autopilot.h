@@ -1,0 +1,70 @@
+#pragma once
+// A rider made of code: each frame it looks at the bike and at the ground on screen, and answers
+// with the inputs a player has — a finger on the throttle or brake half and the phone's tilt in
+// tilt mode, the four control buttons in touch mode — queued on rl::InputQueue like a device's.
+// It never touches bodies, forces or the world; everything it does a player could do.
+//
+// The plan, in short: throttle unless the bike goes fast enough or the front climbs too far; on
+// the ground keep the chassis along the ground under and just ahead of the wheels (a little
+// forward on climbs); in the air turn it to the slope where the flight is going to land.
+#include <string>
+#include <vector>
+
+#include "base/Geometry.h"
+
+class RaceFixture;
+class mainSceneLayer;
+
+// One riding style. The report tries a few and keeps the best.
+struct RidingStyle {
+    std::string name = "steady";
+    bool touchSteering = false;  // the four buttons instead of tilt and the screen's halves
+    float cruiseSpeed = 11.0f;   // m/s along the track: the throttle rests above it
+    float gapSpeed = 14.0f;      // m/s wanted when a hole is in sight ahead
+    float leanGain = 7.0f;       // 1/s: how fast an angle error is turned away
+    float maxTurnRate = 7.0f;    // rad/s
+    float climbLean = 0.25f;     // forward lean per radian of climb
+    float airNoseUp = 0.12f;     // rad: land rear wheel first
+    float wheelieLimit = 0.45f;  // rad above the ground's slope: throttle off
+    float preview = 0.25f;       // s of travel the ground ahead is read at
+
+    // The styles the report tries, in order.
+    static const std::vector<RidingStyle>& all();
+    // One of them by name, or null.
+    static const RidingStyle* named(const std::string& name);
+};
+
+class Autopilot {
+public:
+    Autopilot(RaceFixture& fixture, const RidingStyle& style);
+
+    // Reads the race as it stands after the last frame and queues the inputs for the next one.
+    void drive();
+    // Lets go of everything it holds.
+    void releaseAll();
+
+    const RidingStyle& style() const { return style_; }
+    int airFrames() const { return airFrames_; }
+
+private:
+    struct Aim {
+        float angle = 0;  // rad, wanted chassis angle
+        bool grounded = false;
+        float slope = 0;  // rad, the ground's slope under the bike
+        bool holeAhead = false;
+    };
+    Aim aim(mainSceneLayer* race);
+    void steerTilt(float turnRate);
+    void steerTouch(float turnRate, float currentRate);
+    void setPedals(bool throttle, bool brake);
+    void press(int finger, bool down, rl::Vec2 at);
+
+    RaceFixture& fixture_;
+    RidingStyle style_;
+    bool throttle_ = false, brake_ = false;
+    bool touchDown_[5] = {};  // touch mode: accelerate, brake, clockwise, counterclockwise by finger
+    int pedalHold_ = 0;       // frames left before the pedals may change again
+    int airFrames_ = 0;
+    int slowFrames_ = 0;
+    int backOffFrames_ = 0;
+};

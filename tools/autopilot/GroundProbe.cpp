@@ -1,0 +1,91 @@
+// Ray casts against what is on screen.
+#include "GroundProbe.h"
+
+#include <algorithm>
+
+#include "bike/Box2DSprite.h"
+#include "director/Director.h"
+#include "race/mainSceneLayer.h"
+
+namespace {
+constexpr float kPtm = HillTerrain::PTM_RATIO;
+
+bool isGround(const b2Fixture* f) {
+    if (f->IsSensor()) return false;
+    const Box2DSprite* s = Box2DSprite::fromBody(f->GetBody());
+    if (!s) return true;  // the terrain's own bodies carry no sprite
+    const int tag = s->getTag();
+    return tag < 1 || tag > 20;  // bike, rider, coins and goods are not ground
+}
+
+bool isHazard(const b2Fixture* f) {
+    const Box2DSprite* s = Box2DSprite::fromBody(f->GetBody());
+    if (!s) return false;
+    const int tag = s->getTag();
+    return tag == 33 || tag == 37 || tag == 38 || tag == 40;
+}
+
+class Closest : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!isGround(f)) return -1;  // look through it
+        hit.hit = true;
+        hit.point = point;
+        hit.normal = normal;
+        hit.fraction = fraction;
+        hit.hazard = isHazard(f);
+        return fraction;  // only nearer hits from now on
+    }
+    GroundProbe::Hit hit;
+};
+}  // namespace
+
+GroundProbe::GroundProbe(const mainSceneLayer* race) : world_(race->world) {
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    const float s = race->getScale() > 0 ? race->getScale() : 1.0f;
+    const rl::Vec2 p = race->getPosition();
+    left_ = -p.x / s / kPtm;
+    right_ = (win.width - p.x) / s / kPtm;
+    bottom_ = -p.y / s / kPtm;
+    top_ = (win.height - p.y) / s / kPtm;
+}
+
+bool GroundProbe::clip(b2Vec2& a, b2Vec2& b) const {
+    // Liang–Barsky against the screen rectangle.
+    const b2Vec2 d = b - a;
+    float t0 = 0, t1 = 1;
+    const float p[4] = {-d.x, d.x, -d.y, d.y};
+    const float q[4] = {a.x - left_, right_ - a.x, a.y - bottom_, top_ - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const b2Vec2 a0 = a;
+    a = a0 + t0 * d;
+    b = a0 + t1 * d;
+    return true;
+}
+
+GroundProbe::Hit GroundProbe::cast(b2Vec2 a, b2Vec2 b) const {
+    const b2Vec2 from = a, to = b;
+    if (!world_ || !clip(a, b) || (b - a).LengthSquared() < 1e-8f) return {};
+    Closest cb;
+    world_->RayCast(&cb, a, b);
+    if (cb.hit.hit) {
+        // The fraction along the whole segment asked for, not the clipped one.
+        const b2Vec2 d = to - from;
+        const float len2 = d.LengthSquared();
+        cb.hit.fraction = len2 > 0 ? b2Dot(cb.hit.point - from, d) / len2 : 0;
+    }
+    return cb.hit;
+}
+
+GroundProbe::Hit GroundProbe::below(b2Vec2 p, float depth) const { return cast(p, p - b2Vec2(0, depth)); }
