@@ -25,11 +25,14 @@
 #include "state/GameState.h"
 #include "state_support.h"
 
+namespace screenstest {
 // The picture a sprite shows ("" for none).
 inline std::string pictureOf(const rl::Node* node) {
     auto* s = dynamic_cast<const rl::Sprite*>(node);
     return s && s->getTexture() ? s->getTexture()->name() : std::string();
 }
+}  // namespace screenstest
+using screenstest::pictureOf;
 
 class ScreensTest : public ::testing::Test {
 protected:
