@@ -7,6 +7,7 @@
 
 #include "audio/Audio.h"
 #include "race_rig.h"
+#include "scene/Scene.h"
 
 namespace {
 
@@ -95,14 +96,13 @@ TEST_F(RaceTest, TheClockRunsOutAfterTheLevelsTimeAndTheRaceHandsOver) {
     EXPECT_EQ(GameManager::sharedGameManager()->raceOutcome, 1);
     EXPECT_TRUE(log.has("reason=timeout"));
     EXPECT_LE(race()->endFrame, static_cast<unsigned long>(60 * seconds + 3));
-    // The clock stops; two seconds later the race hands over (for now: the same level again).
+    // The clock stops; two seconds later the race hands over to the screen that follows it.
     frames(60);
     EXPECT_EQ(race()->timeLeft, 0);
     EXPECT_EQ(RaceFixture::runningRace(), race());
     frames(60 + 40);
-    mainSceneLayer* next = RaceFixture::runningRace();
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, race());
-    EXPECT_EQ(next->timeLeft, seconds);
-    EXPECT_FALSE(next->raceOver);
+    rl::Scene* now = rl::Director::shared()->getRunningScene();
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->isTransition());
+    EXPECT_NE(RaceFixture::runningRace(), race());
 }
