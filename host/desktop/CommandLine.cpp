@@ -166,6 +166,11 @@ const std::vector<OptionSpec>& table() {
              o.hostAnswers.push_back(a);
              return "";
          }},
+        {"--demo", nullptr, "show the engine's demo scene instead of the game",
+         [](const std::string&, Options& o) -> std::string {
+             o.demo = true;
+             return "";
+         }},
         {"--trace", nullptr, "log a line per scene change and per race end",
          [](const std::string&, Options& o) -> std::string {
              o.trace = true;

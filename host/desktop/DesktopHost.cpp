@@ -14,6 +14,8 @@
 #include <cstdlib>
 
 #include "CommandLine.h"
+#include "DemoScene.h"
+#include "app/AppDelegate.h"
 #include "app/RaceStart.h"
 #include "app/Startup.h"
 #include "audio/Audio.h"
@@ -171,6 +173,8 @@ bool DesktopHost::setUp() {
 
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
+    // --demo shows what the engine draws on its own (sprites, label, menu, particles, strip).
+    if (options_.demo) AppDelegate::firstSceneFactory = &host::DemoScene::scene;
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
     return true;
 }

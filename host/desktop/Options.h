@@ -29,6 +29,7 @@ struct Options {
     int steerMode = -1;            // 0 tilt, 1 touch (the game's steerMode values); -1 not given
     std::vector<HostAnswer> hostAnswers;
     bool trace = false;
+    bool demo = false;             // the engine's demo scene instead of the splash
     bool help = false;
     bool version = false;
 };
