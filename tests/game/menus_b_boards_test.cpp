@@ -15,7 +15,7 @@
 
 namespace {
 
-class BoardsTest : public MenusTest {
+class BoardsTest : public MenuScreensTest {
 protected:
     levelLayer* open() { return show<levelLayer>(levelLayer::scene()); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class ChaptersTest : public MenusTest {
+class ChaptersTest : public MenuScreensTest {
 protected:
     levelLayer* open() { return show<levelLayer>(levelLayer::scene()); }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-class GarageTest : public MenusTest {
+class GarageTest : public MenuScreensTest {
 protected:
     PurchaseLayer* open() { return show<PurchaseLayer>(PurchaseLayer::scene()); }
 

@@ -73,10 +73,10 @@ void collect(rl::Node* root, std::vector<rl::Node*>& out) {
     }
 }
 
-class LayoutTest : public MenusTest, public ::testing::WithParamInterface<Surface> {
+class MenuLayoutTest : public MenuScreensTest, public ::testing::WithParamInterface<Surface> {
 protected:
     void SetUp() override {
-        MenusTest::SetUp();
+        MenuScreensTest::SetUp();
         if (IsSkipped()) return;
         surface(GetParam().w, GetParam().h);
         rl::setCurrentLanguage(GetParam().lang);
@@ -111,7 +111,7 @@ protected:
     }
 };
 
-TEST_P(LayoutTest, ChapterSelection) {
+TEST_P(MenuLayoutTest, ChapterSelection) {
     state()->setScore(30, 450);
     levelLayer* l = show<levelLayer>(levelLayer::scene());
     frames(2);
@@ -126,7 +126,7 @@ TEST_P(LayoutTest, ChapterSelection) {
     expectTidy({notice}, "clear notice");
 }
 
-TEST_P(LayoutTest, Garage) {
+TEST_P(MenuLayoutTest, Garage) {
     state()->setCoins(12345);
     PurchaseLayer* g = show<PurchaseLayer>(PurchaseLayer::scene());
     seconds(0.6f);
@@ -139,7 +139,7 @@ TEST_P(LayoutTest, Garage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Surfaces, LayoutTest,
+    Surfaces, MenuLayoutTest,
     ::testing::Values(Surface{960, 640, rl::Language::English}, Surface{1280, 720, rl::Language::English},
                       Surface{800, 480, rl::Language::English}, Surface{2400, 1080, rl::Language::English},
                       Surface{960, 640, rl::Language::Chinese}, Surface{1280, 720, rl::Language::Chinese}),
@@ -147,16 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- pictures to look at (only with RL_MENU_SHOTS set)
 
-class MenuShots : public MenusTest {
+class MenuShots : public MenuScreensTest {
 protected:
     void SetUp() override {
         const char* dir = std::getenv("RL_MENU_SHOTS");
         if (!dir || !*dir) GTEST_SKIP() << "set RL_MENU_SHOTS to a folder to draw the screens";
         folder = dir;
-        MenusTest::SetUp();
+        MenuScreensTest::SetUp();
     }
     void TearDown() override {
-        MenusTest::TearDown();
+        MenuScreensTest::TearDown();
         platform.reset();
     }
     // A GL context of the surface's size; the screens draw through it from now on.

@@ -27,7 +27,7 @@
 #include "state/GameState.h"
 #include "state_support.h"
 
-class MenusTest : public ::testing::Test {
+class MenuScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!rl::FileUtils::exists(RL_BUILD_DIR "/assets/chapter_board1.png") ||
