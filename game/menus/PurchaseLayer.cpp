@@ -129,7 +129,8 @@ bool PurchaseLayer::init() {
 
     char coins[16];
     std::snprintf(coins, sizeof coins, "%d", GameState::sharedGameState()->getCoins());
-    coinsBoard = button("woodboard3.png", [this](rl::Ref*) { actionGetCoins(); });
+    coinsBoard = ZoomButton::initFromNormalImage3("woodboard3.png", coins, GameManager::getBigFontSize(),
+                                                  [this](rl::Ref*) { actionGetCoins(); });
     if (coinsBoard) {
         coinsBoard->noZoom = true;
         const rl::Size board = coinsBoard->getContentSize();
@@ -140,7 +141,6 @@ bool PurchaseLayer::init() {
         // Under the arrow row with a little air between them.
         boardMenu->setPosition(win.width / 2, 0.75f * board.height);
         addChild(boardMenu, kButtonZ);
-        if (coinsBoard->label) coinsBoard->label->setString(coins);
     }
 
     priceLabel = rl::LabelTTF::create("", "rockextrabold.ttf", GameManager::getBigFontSize());
