@@ -237,6 +237,8 @@ class Ground:
 
 def length_of(word, ground, where):
     if word == "@end":
+        if abs(ground.track_end - ground.x) < 1e-6:
+            return 0.0
         word = "@%r" % ground.track_end
     if word.startswith("@"):
         end = number(word[1:], where)
