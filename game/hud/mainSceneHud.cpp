@@ -1,5 +1,5 @@
-// The race HUD, in its plain form: text labels for the information column, the progress bar,
-// the coin and time-out messages and a dimmed pause overlay.
+// The race HUD: the information column, the progress bar and the track's miniature, the coin and
+// time-out messages, the pause menu and the four control buttons of touch mode.
 //
 // Sections: building · what the race tells it · pause · control buttons
 #include "hud/mainSceneHud.h"
@@ -7,38 +7,48 @@
 #include <cstdio>
 
 #include "actions/Actions.h"
-#include "base/Language.h"
+#include "base/Log.h"
 #include "director/Director.h"
+#include "hud/PauseLayer.h"
+#include "hud/ZoomButton.h"
 #include "race/mainSceneLayer.h"
+#include "render/Renderer.h"
 #include "scene/LabelTTF.h"
-#include "scene/LayerColor.h"
+#include "scene/Menu.h"
 #include "scene/Sprite.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 #include "widgets/ControlButton.h"
+#include "widgets/ControlButtonSkin.h"
 
 namespace {
 constexpr const char* kFont = "rockextrabold.ttf";
 constexpr rl::Color3B kCaption{255, 226, 4};
 constexpr rl::Color3B kMenuFont{198, 41, 0};
-constexpr int kPauseZ = 100;
+constexpr float kColumnX = 0.9f, kColumnTop = 0.948f;  // shares of the window
+constexpr float kBoardPitch = 1.2f;                    // item heights from one board to the next
+constexpr int kAlertPulses = 10;
+constexpr float kAlertHalfPulse = 0.25f, kAlertScale = 1.2f;
+constexpr rl::Color4F kOutlineColor{120 / 255.0f, 82 / 255.0f, 21 / 255.0f, 128 / 255.0f};
+constexpr float kOutlineWidth = 2;
+constexpr float kPressedScale = 0.8f;  // a held button shrinks
 
-rl::LabelTTF* columnLabel(const char* text, float y) {
-    rl::Size win = rl::Director::shared()->getWinSize();
-    rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, static_cast<float>(GameManager::getBigFontSize()));
-    if (!l) return nullptr;
-    l->setColor(kCaption);
-    l->setPosition(win.width * 0.9f, y);
-    return l;
+// The race layer's way points: the track's miniature in screen points, laid out by the race.
+template <class Race>
+auto wayPointsOf(const Race* race, int& count) -> decltype(race->wayPointCount, (const rl::Vec2*)nullptr) {
+    count = race->wayPointCount;
+    return race->wayPoints;
 }
+// A race layer without way points draws no miniature.
+inline const rl::Vec2* wayPointsOf(const void*, int& count) {
+    count = 0;
+    return nullptr;
+}
+constexpr int kMaxOutlinePoints = 1000;
 
-// A message that grows while it fades, then goes.
-void flash(rl::Node* parent, rl::LabelTTF* label, float seconds, float growth) {
-    if (!label) return;
-    parent->addChild(label, 50);
-    label->runAction(rl::Sequence::create(
-        rl::Spawn::create(rl::ScaleTo::create(seconds, growth), rl::FadeOut::create(seconds)),
-        rl::CallFuncN::create([](rl::Node* n) { n->removeFromParent(true); })));
+bool ownsTimeBonus() {
+    const GameState* profile = GameState::sharedGameState();
+    return profile->havingProduct(5) || profile->havingProduct(11);
 }
 }  // namespace
 
@@ -48,79 +58,121 @@ mainSceneHud* mainSceneHud::create() { return rl::makeAutoreleased<mainSceneHud>
 
 bool mainSceneHud::init() {
     if (!rl::Layer::init()) return false;
-    accelerateButton = brakeButton = clockwiseButton = counterclockwiseButton = nullptr;
-    pauseLayer = nullptr;
     raceLayer = nullptr;
+    pauseItem = coinsItem = clockItem = levelItem = nullptr;
+    progressBoard = progressMarker = nullptr;
+    pauseLayer = nullptr;
+    accelerateButton = brakeButton = clockwiseButton = counterclockwiseButton = nullptr;
+    accelerateSkin = brakeSkin = clockwiseSkin = counterclockwiseSkin = nullptr;
     showInfo();
     showWay();
     if (GameManager::sharedGameManager()->steerMode) initControlButtons();
     return true;
 }
 
+ZoomButton* mainSceneHud::addColumnBoard(const char* picture, const char* text, int slot, bool zooms,
+                                         void (mainSceneHud::*callback)(rl::Ref*)) {
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    ZoomButton* item =
+        ZoomButton::initFromNormalImage3(picture, text, static_cast<float>(GameManager::getBigFontSize()),
+                                         [this, callback](rl::Ref* sender) { (this->*callback)(sender); });
+    if (!item) {
+        rl::log("hud: no board picture %s", picture);
+        return nullptr;
+    }
+    item->noZoom = !zooms;
+    rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(item));
+    const float height = item->getContentSize().height;
+    menu->setPosition(kColumnX * win.width, kColumnTop * win.height - kBoardPitch * slot * height);
+    addChild(menu);
+    return item;
+}
+
 void mainSceneHud::showInfo() {
-    rl::Size win = rl::Director::shared()->getWinSize();
-    const float top = win.height * 0.948f;
-    char text[32];
+    char levelText[32];
     const int level = GameManager::sharedGameManager()->currentLevel;
-    if (GameManager::isCN())
-        std::snprintf(text, sizeof text, "%d", level);
-    else
-        std::snprintf(text, sizeof text, "Level %d", level);
-    // The column's values stay 0 until the first clock tick, one second into the race.
-    levelLabel = columnLabel(text, top);
-    coinsLabel = columnLabel("0", top - 20);
-    clockLabel = columnLabel("0", top - 40);
-    for (rl::LabelTTF* l : {levelLabel, coinsLabel, clockLabel})
-        if (l) addChild(l, 10);
+    std::snprintf(levelText, sizeof levelText, GameManager::isCN() ? "%d" : "Level %d", level);
+    levelItem = addColumnBoard(GameManager::localeImage("game_level.png"), levelText, 0, false,
+                               &mainSceneHud::actionNod);
+    // The coin and clock boards read 0 until the first clock tick, one second into the race.
+    coinsItem = addColumnBoard("woodboard3.png", "0", 1, false, &mainSceneHud::actionGetCoins);
+    clockItem = addColumnBoard("woodboard3.png", "0", 2, false, &mainSceneHud::actionNod);
+    pauseItem = addColumnBoard("woodboard3.png", "||", 3, true, &mainSceneHud::actionPause);
+
+    // The icons sit at the left ends of their boards.
+    auto addIcon = [](ZoomButton* item, const char* picture) {
+        if (!item) return;
+        rl::Sprite* icon = rl::Sprite::create(picture);
+        if (!icon) return;
+        icon->setPosition(0.5f * icon->getContentSize().width, 0.5f * item->getContentSize().height);
+        item->addChild(icon);
+    };
+    addIcon(coinsItem, "cargo.png");
+    // Owning a time bonus shows on the clock of every race.
+    addIcon(clockItem, ownsTimeBonus() ? "clockvip.png" : "clock.png");
 }
 
 void mainSceneHud::showWay() {
-    rl::Size win = rl::Director::shared()->getWinSize();
+    const rl::Size win = rl::Director::shared()->getWinSize();
     progressBoard = rl::Sprite::create("progress_board.png");
-    progressBoard->setPosition(win.width * 0.5f, win.height * 0.05f);
-    addChild(progressBoard, -1);
     progressMarker = rl::Sprite::create("progress_moto.png");
+    if (!progressBoard || !progressMarker) {
+        rl::log("hud: no progress bar pictures");
+        progressBoard = progressMarker = nullptr;
+        return;
+    }
+    progressBoard->setPosition(0.5f * win.width, 0.05f * win.height);
+    addChild(progressBoard, -1);
     const rl::Vec2 board = progressBoard->getPosition();
     progressMarker->setPosition(board.x - 0.5f * progressBoard->getContentSize().width +
                                     0.5f * progressMarker->getContentSize().width,
                                 board.y);
-    addChild(progressMarker, 0);
+    addChild(progressMarker);
 }
 
 // ---- what the race tells it
 
 void mainSceneHud::setWay(float fraction) {
     if (!progressMarker || !progressBoard) return;
-    progressMarker->setPosition(progressBoard->getPosition().x - 125 + 250 * fraction,
+    progressMarker->setPosition(progressBoard->getPosition().x - kWayHalfSpan + 2 * kWayHalfSpan * fraction,
                                 progressMarker->getPosition().y);
 }
 
 void mainSceneHud::setInfo(int /*goodsLeft*/, int secondsLeft, int /*score*/) {
     char text[16];
-    if (coinsLabel) {
+    if (coinsItem && coinsItem->label) {
         std::snprintf(text, sizeof text, "%d", GameState::sharedGameState()->getCoins());
-        coinsLabel->setString(text);
+        coinsItem->label->setString(text);
     }
-    if (clockLabel) {
+    if (clockItem && clockItem->label) {
         std::snprintf(text, sizeof text, "%d", secondsLeft);
-        clockLabel->setString(text);
+        clockItem->label->setString(text);
     }
 }
 
 void mainSceneHud::AlertClock() {
-    if (!clockLabel) return;
-    clockLabel->setColor(kMenuFont);
-    clockLabel->runAction(rl::Repeat::create(
-        rl::Sequence::create(rl::ScaleTo::create(0.25f, 1.2f), rl::ScaleTo::create(0.25f, 1.0f)), 10));
+    if (!clockItem) return;
+    if (clockItem->label) clockItem->label->setColor(kMenuFont);
+    clockItem->runAction(
+        rl::Repeat::create(rl::Sequence::create(rl::ScaleTo::create(kAlertHalfPulse, kAlertScale),
+                                                rl::ScaleTo::create(kAlertHalfPulse, 1.0f)),
+                           kAlertPulses));
+}
+
+void mainSceneHud::flash(rl::LabelTTF* label, float seconds, float growth) {
+    addChild(label, kMessageZ);
+    label->runAction(rl::Sequence::create(
+        rl::Spawn::create(rl::ScaleTo::create(seconds, growth), rl::FadeOut::create(seconds)),
+        rl::CallFuncN::create([](rl::Node* n) { n->removeFromParent(true); })));
 }
 
 void mainSceneHud::showTimeOut() {
-    rl::Size win = rl::Director::shared()->getWinSize();
-    rl::LabelTTF* l = rl::LabelTTF::create("Time out!", kFont, 20);
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    rl::LabelTTF* l = rl::LabelTTF::create("Time out!", kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(kMenuFont);
-    l->setPosition(win.width / 2, win.height / 2);
-    flash(this, l, 3, 4);
+    l->setPosition(0.5f * win.width, 0.5f * win.height);
+    flash(l, kTimeOutSeconds, kTimeOutGrowth);
 }
 
 void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
@@ -129,30 +181,43 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
         std::snprintf(text, sizeof text, amount == 1 ? "+%d COIN" : "+%d COINS", amount);
     else
         std::snprintf(text, sizeof text, "-%d COINS", -amount);
-    rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, 20);
+    rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(amount > 0 ? kCaption : kMenuFont);
     l->setPosition(screenPoint);
-    flash(this, l, 2, 2);
+    flash(l, kCoinsMessageSeconds, kCoinsMessageGrowth);
 }
+
+void mainSceneHud::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
+    if (!raceLayer) return;
+    int n = 0;
+    const rl::Vec2* way = wayPointsOf(raceLayer, n);
+    if (!way || n < 2) return;
+    if (n > kMaxOutlinePoints) n = kMaxOutlinePoints;
+    rl::Vec2 points[kMaxOutlinePoints];
+    for (int i = 0; i < n; ++i) points[i] = nodeToWorld.apply(way[i]);
+    r.drawLineStrip(points, n, kOutlineWidth, kOutlineColor);
+}
+
+void mainSceneHud::actionNod(rl::Ref*) {}
+void mainSceneHud::actionGetCoins(rl::Ref*) {}
+void mainSceneHud::showPause(rl::Ref*) {}
 
 // ---- pause
 
-void mainSceneHud::actionPause() {
+void mainSceneHud::actionPause(rl::Ref*) {
     GameManager* gm = GameManager::sharedGameManager();
     if (gm->paused) return;
+    PauseLayer* menu = PauseLayer::node();
+    if (!menu) {
+        rl::log("hud: the pause menu could not be built; the race goes on");
+        return;
+    }
     if (raceLayer) raceLayer->pauseSchedulerAndActions();
     enableButtons(false);
-    rl::Size win = rl::Director::shared()->getWinSize();
-    rl::LayerColor* overlay = rl::LayerColor::create({0, 0, 0, 128});
-    rl::LabelTTF* title = rl::LabelTTF::create("Paused", kFont, 28);
-    if (title) {
-        title->setColor(kCaption);
-        title->setPosition(win.width / 2, win.height / 2);
-        overlay->addChild(title);
-    }
-    pauseLayer = overlay;
-    addChild(overlay, kPauseZ);
+    menu->raceLayer = raceLayer;
+    addChild(menu, kPauseZ);
+    pauseLayer = menu;
     gm->paused = true;
 }
 
@@ -165,17 +230,57 @@ void mainSceneHud::removePause() {
 }
 
 void mainSceneHud::enableButtons(bool on) {
-    for (rl::Node* n : {static_cast<rl::Node*>(levelLabel), static_cast<rl::Node*>(coinsLabel),
-                        static_cast<rl::Node*>(clockLabel)})
-        if (n) n->setVisible(on);
-    for (rl::ControlButton* b : {accelerateButton, brakeButton, clockwiseButton, counterclockwiseButton})
-        if (b && b->getParent()) b->getParent()->setVisible(on);
+    for (ZoomButton* item : {levelItem, coinsItem, clockItem, pauseItem})
+        if (item) item->setVisible(on);
+    for (rl::ControlButtonSkin* skin : {accelerateSkin, brakeSkin, clockwiseSkin, counterclockwiseSkin})
+        if (skin) skin->setVisible(on);
 }
 
 // ---- control buttons
 
 void mainSceneHud::initControlButtons() {
-    // The skinned buttons arrive with the full HUD; until then touch mode has none to press.
+    const float W = rl::Director::shared()->getWinSize().width;
+    struct Control {
+        const char* picture;
+        rl::ControlButton** button;
+        rl::ControlButtonSkin** skin;
+        // The node's position: a share of the picture's width from the left or the right edge, and
+        // a share of its height from the bottom.
+        bool right;
+        float up;
+    };
+    const Control controls[] = {
+        {"accelerate.png", &accelerateButton, &accelerateSkin, false, 0.5f},
+        {"brake.png", &brakeButton, &brakeSkin, false, 1.6f},
+        {"clockwise.png", &clockwiseButton, &clockwiseSkin, true, 1.6f},
+        {"counterclockwise.png", &counterclockwiseButton, &counterclockwiseSkin, true, 0.5f},
+    };
+    for (const Control& c : controls) {
+        rl::Sprite* normal = rl::Sprite::create(c.picture);
+        rl::Sprite* activated = rl::Sprite::create(c.picture);
+        rl::Sprite* pressed = rl::Sprite::create(c.picture);
+        if (!normal || !activated || !pressed) {
+            rl::log("hud: no button picture %s", c.picture);
+            continue;
+        }
+        pressed->setScale(kPressedScale);
+        rl::ControlButtonSkin* skin = rl::ControlButtonSkin::create();
+        skin->setDefaultSprite(normal);
+        skin->setActivatedSprite(activated);
+        skin->setPressedSprite(pressed);
+        skin->setAnchorPoint({0, 0});
+        const rl::Size s = normal->getContentSize();
+        skin->setPosition(c.right ? W - 0.5f * s.width : 0.5f * s.width, c.up * s.height);
+
+        const rl::Size node = skin->getContentSize();
+        rl::ControlButton* button = rl::ControlButton::create(rl::Rect(0, 0, node.width, node.height));
+        button->setIsHoldable(true);
+        button->setIsToggleable(false);
+        skin->setButton(button);  // the touch circle: centred on the node, half the picture wide
+        addChild(skin);
+        *c.button = button;
+        *c.skin = skin;
+    }
 }
 
 bool mainSceneHud::isHeld(const rl::ControlButton* button) { return button && button->isActive(); }

@@ -1,63 +1,100 @@
 #pragma once
-// The layer over the race: level, coins and seconds at the right edge, the progress marker at the
-// bottom, short messages (coins won or lost, the time-out), and the pause overlay. In touch
-// steering mode it also owns the four control buttons, which the race reads every frame.
+// The layer over the race: a column of wooden boards at the right edge (level, coin balance,
+// seconds left, pause), the progress bar with its bike marker over a miniature of the track at the
+// bottom, short messages (coins won or lost, the time-out), and the pause menu. In touch steering
+// mode it also holds the four control buttons, which the race reads every frame.
 //
-// Sections: building · what the race tells it · pause · control buttons.
+// Sections: building · what the race tells it · pause · control buttons · members.
 #include "base/Geometry.h"
 #include "scene/Layer.h"
 
 namespace rl {
 class ControlButton;
+class ControlButtonSkin;
 class LabelTTF;
-class Node;
+class Ref;
 class Sprite;
 }  // namespace rl
 
+class PauseLayer;
+class ZoomButton;
 class mainSceneLayer;
 
 class mainSceneHud : public rl::Layer {
 public:
+    // The messages' sizes and lives.
+    static constexpr float kMessageFontSize = 20;
+    static constexpr float kCoinsMessageSeconds = 2, kCoinsMessageGrowth = 2;
+    static constexpr float kTimeOutSeconds = 3, kTimeOutGrowth = 4;
+    static constexpr int kMessageZ = 50;
+    static constexpr int kPauseZ = 100;  // the pause menu, above everything else
+    // Half the progress bar's travel: setWay(0) and setWay(1) sit this far either side of its centre.
+    static constexpr float kWayHalfSpan = 125;
+
     static mainSceneHud* create();
     bool init() override;
 
     // --- building
     void showInfo();
     void showWay();
-    // The four buttons of touch mode; the race reads them, null-safe, through the members below.
-    void initControlButtons();
 
     // --- what the race tells it
     void setWay(float fraction);  // bike x / track end; not clamped
+    // Shows the profile's coin balance and the seconds left (goods and score are not shown).
     void setInfo(int goodsLeft, int secondsLeft, int score);
-    void AlertClock();   // five seconds left
-    void showTimeOut();  // "Time out!"
-    // "+n COIN(S)" or "-n COINS" at a screen point.
+    void AlertClock();   // five seconds left: the clock turns red and pulses for 5 s
+    void showTimeOut();  // "Time out!" in the middle of the screen
+    // "+n COIN" (n = 1), "+n COINS" (n > 1) or "-n COINS" (n ≤ 0, the amount's size) at a point of
+    // the screen.
     void ChangeCoins(rl::Vec2 screenPoint, int amount);
+    // The track's miniature (the race layer's way points) under the progress marker.
+    void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // The level, coin and clock boards' callbacks: the boards only show.
+    void actionNod(rl::Ref* sender = nullptr);
+    void actionGetCoins(rl::Ref* sender = nullptr);
+    void showPause(rl::Ref* sender = nullptr);
 
-    // --- pause: stops the race layer's timers and actions and lays the pause overlay over it
-    void actionPause();
+    // --- pause: stops the race layer's timers and actions and opens the pause menu over it. A
+    // request while paused does nothing, so there is never more than one menu.
+    void actionPause(rl::Ref* sender = nullptr);
     void removePause();
+    // Shows or hides the boards of the column and, in touch mode, the four buttons.
     void enableButtons(bool on);
 
-    // --- control buttons (touch mode; all null in tilt mode)
-    rl::ControlButton* accelerateButton = nullptr;
-    rl::ControlButton* brakeButton = nullptr;
-    rl::ControlButton* clockwiseButton = nullptr;
-    rl::ControlButton* counterclockwiseButton = nullptr;
+    // --- control buttons (touch mode): accelerate and brake at the bottom left, the two leans at the
+    // bottom right, each a holdable button in a skin that shrinks its picture while held.
+    void initControlButtons();
     // Whether a button exists and is held.
     static bool isHeld(const rl::ControlButton* button);
     // Where a button sits on the screen (design points), for the keys that stand for it; false
     // when it does not exist.
     static bool screenPointOf(const rl::ControlButton* button, rl::Vec2& point);
 
+    // --- members (children of this layer, or null)
     mainSceneLayer* raceLayer = nullptr;  // not owned: set by the race scene's builder
-    rl::Node* pauseLayer = nullptr;       // the open pause overlay, a child of this layer
-    rl::LabelTTF* levelLabel = nullptr;
-    rl::LabelTTF* coinsLabel = nullptr;
-    rl::LabelTTF* clockLabel = nullptr;
+    ZoomButton* pauseItem = nullptr;
+    ZoomButton* coinsItem = nullptr;
+    ZoomButton* clockItem = nullptr;
+    ZoomButton* levelItem = nullptr;
     rl::Sprite* progressBoard = nullptr;
     rl::Sprite* progressMarker = nullptr;
+    PauseLayer* pauseLayer = nullptr;  // the open pause menu; the menu clears it when it resumes
+    // All null in tilt mode.
+    rl::ControlButton* accelerateButton = nullptr;
+    rl::ControlButton* brakeButton = nullptr;
+    rl::ControlButton* clockwiseButton = nullptr;
+    rl::ControlButton* counterclockwiseButton = nullptr;
+    rl::ControlButtonSkin* accelerateSkin = nullptr;
+    rl::ControlButtonSkin* brakeSkin = nullptr;
+    rl::ControlButtonSkin* clockwiseSkin = nullptr;
+    rl::ControlButtonSkin* counterclockwiseSkin = nullptr;
 
     mainSceneHud() = default;
+
+private:
+    // One board of the column: a menu of its own holding the item, `slot` item heights below the top.
+    ZoomButton* addColumnBoard(const char* picture, const char* text, int slot, bool zooms,
+                               void (mainSceneHud::*callback)(rl::Ref*));
+    // A message label that grows while it fades out, then goes.
+    void flash(rl::LabelTTF* label, float seconds, float growth);
 };
