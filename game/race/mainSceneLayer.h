@@ -94,7 +94,7 @@ public:
     static void markGoodsLost(Box2DSprite* item);
 
     // --- the race's end
-    // The screen after a race, or null for a new race of the same level.
+    // The screen after a race; null (the default) for the result screen.
     using SceneFactory = rl::Scene* (*)();
     static SceneFactory resultSceneFactory;
     enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };

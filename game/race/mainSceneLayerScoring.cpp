@@ -5,11 +5,9 @@
 // Sections: the finish tally · the hand-over
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
-#include "director/Director.h"
-#include "director/TransitionFade.h"
+#include "menus/SceneFlow.h"
 #include "race/ContactListener.h"
 #include "race/mainSceneLayer.h"
-#include "scene/Scene.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 
@@ -58,7 +56,4 @@ void mainSceneLayer::passLevel() {
     handOver();
 }
 
-void mainSceneLayer::handOver() {
-    rl::Scene* next = resultSceneFactory ? resultSceneFactory() : scene2();
-    if (next) rl::Director::shared()->replaceScene(rl::TransitionFade::create(0.5f, next));
-}
+void mainSceneLayer::handOver() { goToScene(resultSceneFactory ? resultSceneFactory() : sceneForResult()); }
