@@ -3,7 +3,8 @@
 not made yet, in the structure each level has (its boxes, the point count of each segment, its
 stretch and its placed objects), so that every level number starts a race.
 
-Levels 1 and 32 are left alone (their content is final). Level 17 keeps its terrain module: the
+Levels 1 and 32 are left alone (their content is final), and so is every file that is no longer a
+placeholder (a level whose own content has been made). Level 17 keeps its terrain module: the
 module block of its current file is carried over below the new segments.
 
 The ground is a gentle roll whose height is a function of the track's x, so consecutive segments
@@ -183,6 +184,15 @@ def module_block(path):
         if inside and words:
             out.append(" ".join(words))
     return out
+
+
+def is_placeholder(path):
+    """True for a missing file or one this tool wrote."""
+    if not os.path.exists(path):
+        return True
+    with open(path) as f:
+        head = f.read(400)
+    return "placeholder ground" in head
 
 
 def fmt(v):
