@@ -253,7 +253,7 @@ def main():
         if level in FINAL_LEVELS:
             continue
         path = os.path.join(out_dir, "level%02d.txt" % level)
-        if os.path.exists(path) and "placeholder" not in open(path).read(400):
+        if not is_placeholder(path):
             continue  # real level content: never overwritten
         modules = module_block(path) if level == 17 else []
         with open(path, "w") as f:
