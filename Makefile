@@ -30,3 +30,10 @@ contact-sheet: configure
 	cmake --build $(BUILD) --target assets_pictures
 	python3 tools/pictures/contact_sheet.py --src assets/pictures --assets $(BUILD)/assets \
 	  --out $(BUILD)/contact-sheet.png
+
+# Every level ridden by the autopilot (starting bike, then the garage), measured and drawn:
+# $(BUILD)/levels-report/index.md with a profile picture per level. Two rides at a time.
+REPORT_JOBS ?= 2
+levels-report: configure
+	cmake --build $(BUILD) -j $(JOBS) --target autopilot
+	./$(BUILD)/autopilot --report $(BUILD)/levels-report --jobs $(REPORT_JOBS)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "GroundProbe.h"
 #include "bike/MotorCycle.h"
@@ -16,12 +17,15 @@
 
 namespace {
 constexpr float kPi = 3.14159265f;
-// A tilt sample of x g sets the chassis turning at about this many rad/s per g (the race's lean
-// resets the chassis spin and kicks it with 4.5 × its inertia × −π x; the wheels and the rider
-// take some of it).
-constexpr float kTurnPerTilt = 4.5f * kPi;
+// A tilt sample of x g turns the bike at about 4.5 x rad/s in the air (the race resets the chassis
+// spin and kicks it with 4.5 × its inertia × −π x; the heavy wheels and the rider take most of
+// it). On the ground the same tilt works against the wheels and the bike's weight.
+constexpr float kTurnPerTilt = 4.5f;
 constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
-constexpr int kPedalHoldFrames = 3;  // fingers are not faster than this
+constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
+constexpr float kAccel = 2.0f;       // m/s²: what the throttle adds on flat ground, roughly
+constexpr float kCoastDecel = 0.8f;  // m/s²: what coasting and the brake take off on flat ground
+constexpr float kLipMargin = 0.6f;   // m: where the front wheel waits before a lip
 enum Finger { kThrottleFinger = 1, kBrakeFinger = 2, kClockwiseFinger = 3, kCounterFinger = 4 };
 
 float wrapAngle(float a) { return std::remainder(a, 2 * kPi); }
@@ -59,7 +63,7 @@ const std::vector<RidingStyle>& RidingStyle::all() {
         RidingStyle careful;
         careful.name = "careful";
         careful.cruiseSpeed = 7;
-        careful.gapSpeed = 12;
+        careful.waitAtBlindHoles = true;
         return std::vector<RidingStyle>{steady, swift, careful};
     }();
     return styles;
@@ -75,51 +79,144 @@ Autopilot::Autopilot(RaceFixture& fixture, const RidingStyle& style) : fixture_(
 
 // ---- where it wants the chassis
 
+Autopilot::Profile Autopilot::readGround(const GroundProbe& probe, float fromX, float toX,
+                                         float startY) const {
+    // The riding surface sampled ahead, each sample the surface nearest the one before it, so a
+    // ledge overhead or a pit's floor far below does not pass for the track.
+    Profile p;
+    p.x0 = fromX;
+    float y = startY;
+    for (float x = fromX; x <= toX && p.n < Profile::kMax && x <= probe.right(); x += Profile::kStep) {
+        const GroundProbe::Hit h = probe.surfaceNear(x, y, 2.5f, 8.0f);
+        p.found[p.n] = h.hit;
+        p.y[p.n] = h.hit ? h.point.y : y;
+        if (h.hit) y = h.point.y;
+        ++p.n;
+    }
+    return p;
+}
+
+bool Autopilot::Profile::at(float x, float& y) const {
+    const float f = (x - x0) / kStep;
+    int i = static_cast<int>(std::floor(f));
+    if (i < 0 || i + 1 >= n) return false;
+    if (!found[i] || !found[i + 1]) return false;
+    const float t = f - static_cast<float>(i);
+    y = this->y[i] + (this->y[i + 1] - this->y[i]) * t;
+    return true;
+}
+
+void Autopilot::findEdge(const Profile& ground, float frontX, Aim& a) {
+    // The first place ahead where the ground stops for longer than a wheel can roll over.
+    const int bridged = 2;  // samples of no ground a wheel rolls across
+    for (int i = 0; i + 1 < ground.n; ++i) {
+        const float x = ground.x0 + i * Profile::kStep;
+        if (x < frontX - 0.5f || !ground.found[i] || ground.found[i + 1]) continue;
+        int j = i + 1;
+        while (j < ground.n && !ground.found[j]) ++j;
+        if (j - i - 1 < bridged && j < ground.n) continue;
+        a.holeAhead = true;
+        a.edgeX = x;
+        // The lip's slope over its last metre: a kicker throws the bike up.
+        const int back = std::max(0, i - 4);
+        const float lip =
+            ground.found[back] ? std::atan2(ground.y[i] - ground.y[back], (i - back) * Profile::kStep) : 0;
+        if (j >= ground.n) return;  // the far side is out of sight
+        // The speed a throw from the lip needs to carry past the far side's edge by a metre.
+        const float g = GameManager::getGravity();
+        const float range = (j - i) * Profile::kStep + 1.0f;
+        const float drop = ground.y[i] - ground.y[j] + 0.2f;
+        const float c = std::cos(lip);
+        const float reach = range * std::tan(lip) + drop;
+        a.farSeen = true;
+        a.jumpSpeed = reach > 0.05f ? std::sqrt(g * range * range / (2 * c * c * reach)) : 1e9f;
+        return;
+    }
+}
+
+float Autopilot::topSpeed(const MotorCycle* m) {
+    const b2Fixture* f = m->rearWheelBody->GetFixtureList();
+    const float radius = f ? f->GetShape()->m_radius : 0.45f;
+    return GameManager::getMotoParam().maxTurns * 2 * kPi * radius * 0.9f;
+}
+
+float Autopilot::carrierSpeed(const MotorCycle* m) {
+    // The x speed of whatever the wheels stand on: a moving board carries the bike.
+    float sum = 0;
+    int n = 0;
+    for (const b2Body* wheel : {m->rearWheelBody, m->frontWheelBody}) {
+        for (const b2ContactEdge* e = wheel->GetContactList(); e; e = e->next) {
+            if (!e->contact->IsTouching() || e->contact->GetFixtureA()->IsSensor() ||
+                e->contact->GetFixtureB()->IsSensor())
+                continue;
+            sum += e->other->GetLinearVelocityFromWorldPoint(wheel->GetPosition()).x;
+            ++n;
+        }
+    }
+    return n ? sum / n : 0.0f;
+}
+
 Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     MotorCycle* m = race->moto.get();
     const b2Body* chassis = m->body;
     const b2Vec2 rear = m->rearWheelBody->GetPosition(), front = m->frontWheelBody->GetPosition();
     const float radius =
         m->rearWheelBody->GetFixtureList() ? m->rearWheelBody->GetFixtureList()->GetShape()->m_radius : 0.45f;
+    const float wheelbase = std::max(0.5f, b2Distance(rear, front));
     const b2Vec2 v = chassis->GetLinearVelocity();
     const GroundProbe probe(race);
     Aim a;
 
-    b2Vec2 nRear, nFront;
+    b2Vec2 nRear(0, 1), nFront(0, 1);
     const bool onRear = touchesGround(m->rearWheelBody, &nRear);
     const bool onFront = touchesGround(m->frontWheelBody, &nFront);
     a.grounded = onRear || onFront;
 
-    // Holes: ground that is not there below the track ahead.
-    const float lookFrom = front.x + 1.0f, lookTo = front.x + std::max(6.0f, v.x * 0.9f);
-    const float floor = std::max(probe.bottom(), 0.0f) - 0.5f;
-    for (float x = lookFrom; x <= lookTo && x <= probe.right(); x += 0.5f) {
-        const b2Vec2 top(x, std::max(rear.y, front.y) + 3.0f);
-        const GroundProbe::Hit h = probe.cast(top, b2Vec2(x, floor));
-        if (!h.hit || h.point.y < 0.05f) {
-            a.holeAhead = true;
-            break;
-        }
+    // The track from under the rear wheel to the right edge of the screen.
+    const Profile ground = readGround(probe, rear.x - Profile::kStep, probe.right(), rear.y - radius);
+    findEdge(ground, front.x, a);
+    // A step up ahead: a steep rise of at least a third of a metre.
+    for (int i = 0; i + 1 < ground.n && !a.wallAhead; ++i) {
+        const float x = ground.x0 + i * Profile::kStep;
+        if (x < front.x - radius || !ground.found[i] || !ground.found[i + 1]) continue;
+        if (ground.y[i + 1] - ground.y[i] < 0.75f * Profile::kStep) continue;
+        int j = i + 1;
+        while (j + 1 < ground.n && ground.found[j + 1] &&
+               ground.y[j + 1] - ground.y[j] > 0.5f * Profile::kStep)
+            ++j;
+        const float rise = ground.y[j] - ground.y[i];
+        if (rise < 0.3f) continue;
+        a.wallAhead = true;
+        a.wallX = x;
+        a.wallTop = ground.y[j];
     }
 
     if (a.grounded) {
-        // The ground under each wheel, then a little ahead of the front one.
-        const GroundProbe::Hit gr = probe.below(rear + b2Vec2(0, 0.2f), radius + 1.5f);
-        const GroundProbe::Hit gf = probe.below(front + b2Vec2(0, 0.2f), radius + 1.5f);
-        float under;
-        if (gr.hit && gf.hit)
-            under = slopeOf(gr.point, gf.point);
+        float yr = 0, yf = 0, under;
+        if (ground.at(rear.x, yr) && ground.at(front.x, yf))
+            under = slopeOf(b2Vec2(rear.x, yr), b2Vec2(front.x, yf));
         else if (onFront)
             under = slopeOfNormal(nFront);
         else
             under = slopeOfNormal(nRear);
-        float ahead = under;
+        float ahead = under, ya = 0;
         const float dx = std::max(0.5f, std::fabs(v.x) * style_.preview);
-        const b2Vec2 far(front.x + dx, front.y + 0.2f + dx * 0.8f);
-        const GroundProbe::Hit ga = probe.below(far, radius + 1.5f + dx * 1.6f);
-        if (ga.hit && gf.hit) ahead = slopeOf(gf.point, ga.point);
+        if (ground.at(front.x, yf) && ground.at(front.x + dx, ya))
+            ahead = slopeOf(b2Vec2(front.x, yf), b2Vec2(front.x + dx, ya));
         a.slope = under;
         a.angle = 0.5f * (under + ahead) - style_.climbLean * std::max(0.0f, under);
+
+        // Up a step: lift the front over its edge, then ride the rear up after it.
+        if (a.wallAhead) {
+            const float d = a.wallX - front.x;
+            const float liftAt = 0.4f + 0.25f * std::max(0.0f, v.x);
+            const float need = a.wallTop - (front.y - radius);
+            if (d < liftAt && need > 0.05f) {
+                const float lift = std::asin(std::clamp((need + 0.25f) / wheelbase, 0.0f, 0.85f));
+                a.angle = std::max(a.angle, under + lift);
+                a.lifting = true;
+            }
+        }
         return a;
     }
 
@@ -134,7 +231,14 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
         const GroundProbe::Hit h = probe.cast(p, next);
         if (h.hit) {
             a.slope = slopeOfNormal(h.normal);
-            a.angle = std::clamp(a.slope, -1.2f, 1.2f) + style_.airNoseUp;
+            if (std::fabs(a.slope) > 0.8f) {
+                // The face of a step or the far side of a hole: the wheels want the top beyond it.
+                const GroundProbe::Hit top =
+                    probe.surfaceNear(h.point.x + 0.3f, h.point.y + 0.5f, 1.0f, 2.0f);
+                a.slope = top.hit ? slopeOfNormal(top.normal) : 0.0f;
+                if (std::fabs(a.slope) > 0.8f) a.slope = 0;
+            }
+            a.angle = a.slope + style_.airNoseUp;
             break;
         }
         if (next.y < 0) break;
@@ -155,7 +259,7 @@ void Autopilot::steerTilt(float turnRate) {
 void Autopilot::steerTouch(float turnRate, float currentRate) {
     // A held lean button sets one fixed turn rate; let go, the bike keeps its spin. Each frame
     // take whichever of the three gets nearest to the rate wanted.
-    const float button = 0.5f * kPi * 4.5f;
+    const float button = 0.5f * kTurnPerTilt;  // a button leans as much as a tilt of half a g
     const float options[3] = {currentRate, button, -button};
     int best = 0;
     for (int i = 1; i < 3; ++i)
@@ -208,6 +312,15 @@ void Autopilot::releaseAll() {
     throttle_ = brake_ = false;
 }
 
+std::string Autopilot::status() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "aim %5.2f slope %5.2f edge %6.1f %s%s%s%s", last_.angle, last_.slope,
+                  last_.holeAhead ? last_.edgeX * 32 : 0.0f, last_.grounded ? "ground" : "air",
+                  last_.holeAhead ? (last_.jumpable ? " jump" : " wait") : "", last_.wallAhead ? " wall" : "",
+                  last_.lifting ? " lift" : "");
+    return text;
+}
+
 // ---- the frame's decision
 
 void Autopilot::drive() {
@@ -222,6 +335,7 @@ void Autopilot::drive() {
     const float theta = chassis->GetAngle();
     const b2Vec2 v = chassis->GetLinearVelocity();
     const Aim a = aim(race);
+    last_ = a;
     airFrames_ = a.grounded ? 0 : airFrames_ + 1;
 
     const float err = wrapAngle(a.angle - theta);
@@ -231,14 +345,49 @@ void Autopilot::drive() {
     else
         steerTilt(rate);
 
-    // Pedals: speed to the style's cruise (more with a hole ahead), off when the front climbs
+    // A hole ahead: jump it when the bike can reach the speed the jump needs by the lip (or, with
+    // the far side out of sight, when the style trusts the level to mean a jump); otherwise roll
+    // up to the lip no faster than the bike can stop, and wait there until something to ride on
+    // fills the way (a ferry board).
+    const MotorCycle* m = race->moto.get();
+    const float toLip = a.holeAhead ? a.edgeX - m->frontWheelBody->GetPosition().x - kLipMargin : 0;
+    bool jump = false, wait = false;
+    if (a.holeAhead) {
+        const float reachable =
+            std::min(topSpeed(m), std::sqrt(v.x * v.x + 2 * kAccel * std::max(0.0f, toLip)));
+        const bool canStop = v.x * v.x <= 2 * kCoastDecel * std::max(0.0f, toLip) + 2.0f;
+        // Once waiting at a lip, stay with it: the crawl up to it may overshoot a little.
+        const bool stillWaiting = waitingAt_ > 0 && std::fabs(a.edgeX - waitingAt_) < 0.5f;
+        const bool stop = canStop || stillWaiting;
+        if (a.farSeen)
+            jump = reachable >= a.jumpSpeed || !stop;
+        else
+            jump = !style_.waitAtBlindHoles || !stop;
+        wait = !jump;
+    }
+    waitingAt_ = wait ? a.edgeX : 0;
+    last_.jumpable = jump;
+
+    // Pedals: speed to the style's cruise (all there is before a jump), off when the front climbs
     // too far or the bike is badly out of line.
-    const float want = a.holeAhead ? style_.gapSpeed : style_.cruiseSpeed;
+    const float want = jump ? style_.gapSpeed : style_.cruiseSpeed;
     bool throttle = v.x < want;
     bool brake = false;
-    if (a.grounded && wrapAngle(theta - a.slope) > style_.wheelieLimit) throttle = false;
+    if (a.grounded && !a.lifting && wrapAngle(theta - a.slope) > style_.wheelieLimit) throttle = false;
     if (std::fabs(err) > 1.2f) throttle = false;
-    if (a.grounded && v.x > want + 4.0f && !a.holeAhead) brake = true;
+    if (a.grounded && v.x > want + 4.0f && !jump) brake = true;
+    if (wait && a.grounded) {
+        const float allowed = std::sqrt(kCoastDecel * std::max(0.0f, toLip));  // half the braking, to be sure
+        const float vRel = v.x - carrierSpeed(m);
+        // Slow, every press of the throttle kicks the bike on: press seldom.
+        throttle = vRel < allowed - (std::fabs(v.x) < 2.5f ? 1.2f : 0.4f) && toLip > 0.1f;
+        // The brake holds the wheels once the motor has come to rest; pressed while the motor
+        // rests and the bike stands, it kicks the bike backwards, so it goes on only while the
+        // wheels still turn (or at speed) and then stays on.
+        const bool turning = m->getMotorSpeed() < -0.01f || std::fabs(v.x) >= 2.5f;
+        brake = (brake_ && vRel > allowed - 0.5f) || (turning && vRel > allowed + 0.3f);
+        slowFrames_ = 0;
+    }
 
     // Stuck against a rise: roll back a little, then go again with a kick.
     if (a.grounded && throttle_ && std::fabs(v.x) < 0.4f)

@@ -12,21 +12,24 @@
 
 #include "base/Geometry.h"
 
+class GroundProbe;
+class MotorCycle;
 class RaceFixture;
 class mainSceneLayer;
 
 // One riding style. The report tries a few and keeps the best.
 struct RidingStyle {
     std::string name = "steady";
-    bool touchSteering = false;  // the four buttons instead of tilt and the screen's halves
-    float cruiseSpeed = 11.0f;   // m/s along the track: the throttle rests above it
-    float gapSpeed = 14.0f;      // m/s wanted when a hole is in sight ahead
-    float leanGain = 7.0f;       // 1/s: how fast an angle error is turned away
-    float maxTurnRate = 7.0f;    // rad/s
-    float climbLean = 0.25f;     // forward lean per radian of climb
-    float airNoseUp = 0.12f;     // rad: land rear wheel first
-    float wheelieLimit = 0.45f;  // rad above the ground's slope: throttle off
-    float preview = 0.25f;       // s of travel the ground ahead is read at
+    bool touchSteering = false;     // the four buttons instead of tilt and the screen's halves
+    float cruiseSpeed = 11.0f;      // m/s along the track: the throttle rests above it
+    float gapSpeed = 30.0f;         // m/s wanted when a hole is in sight ahead (full throttle)
+    float leanGain = 7.0f;          // 1/s: how fast an angle error is turned away
+    float maxTurnRate = 4.5f;       // rad/s
+    float climbLean = 0.25f;        // forward lean per radian of climb
+    float airNoseUp = 0.12f;        // rad: land rear wheel first
+    float wheelieLimit = 0.45f;     // rad above the ground's slope: throttle off
+    float preview = 0.25f;          // s of travel the ground ahead is read at
+    bool waitAtBlindHoles = false;  // a hole whose far side is out of sight: stop at it, not jump
 
     // The styles the report tries, in order.
     static const std::vector<RidingStyle>& all();
@@ -45,21 +48,46 @@ public:
 
     const RidingStyle& style() const { return style_; }
     int airFrames() const { return airFrames_; }
+    // What it made of the last frame, for --verbose.
+    std::string status() const;
 
 private:
     struct Aim {
         float angle = 0;  // rad, wanted chassis angle
         bool grounded = false;
-        float slope = 0;  // rad, the ground's slope under the bike
-        bool holeAhead = false;
+        float slope = 0;         // rad, the ground's slope under the bike
+        bool holeAhead = false;  // the ground ends ahead ...
+        float edgeX = 0;         // ... here
+        bool farSeen = false;    // ... its far side is on screen ...
+        float jumpSpeed = 0;     // ... and a jump over it needs this speed (m/s)
+        bool jumpable = false;   // the plan: jump it
+        bool wallAhead = false;  // a step up
+        float wallX = 0, wallTop = 0;
+        bool lifting = false;  // front up for a step
     };
+    // The riding surface ahead, one sample every kStep metres.
+    struct Profile {
+        static constexpr int kMax = 112;
+        static constexpr float kStep = 0.25f;
+        float x0 = 0;
+        int n = 0;
+        float y[kMax] = {};
+        bool found[kMax] = {};
+        // The surface's height at x, false over a hole or off the samples.
+        bool at(float x, float& y) const;
+    };
+    Profile readGround(const GroundProbe& probe, float fromX, float toX, float startY) const;
     Aim aim(mainSceneLayer* race);
+    static void findEdge(const Profile& ground, float frontX, Aim& a);
+    static float carrierSpeed(const MotorCycle* m);
+    static float topSpeed(const MotorCycle* m);
     void steerTilt(float turnRate);
     void steerTouch(float turnRate, float currentRate);
     void setPedals(bool throttle, bool brake);
     void press(int finger, bool down, rl::Vec2 at);
 
     RaceFixture& fixture_;
+    Aim last_;
     RidingStyle style_;
     bool throttle_ = false, brake_ = false;
     bool touchDown_[5] = {};  // touch mode: accelerate, brake, clockwise, counterclockwise by finger
@@ -67,4 +95,5 @@ private:
     int airFrames_ = 0;
     int slowFrames_ = 0;
     int backOffFrames_ = 0;
+    float waitingAt_ = 0;  // the lip of the hole it waits at, 0 when none
 };

@@ -2,6 +2,7 @@
 #include "GroundProbe.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "bike/Box2DSprite.h"
 #include "director/Director.h"
@@ -24,6 +25,25 @@ bool isHazard(const b2Fixture* f) {
     const int tag = s->getTag();
     return tag == 33 || tag == 37 || tag == 38 || tag == 40;
 }
+
+class Every : public b2RayCastCallback {
+public:
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!isGround(f)) return -1;
+        if (count < kMax) {
+            GroundProbe::Hit& h = hits[count++];
+            h.hit = true;
+            h.point = point;
+            h.normal = normal;
+            h.fraction = fraction;
+            h.hazard = isHazard(f);
+        }
+        return 1;  // every crossing, in no particular order
+    }
+    static constexpr int kMax = 16;
+    GroundProbe::Hit hits[kMax];
+    int count = 0;
+};
 
 class Closest : public b2RayCastCallback {
 public:
@@ -89,3 +109,17 @@ GroundProbe::Hit GroundProbe::cast(b2Vec2 a, b2Vec2 b) const {
 }
 
 GroundProbe::Hit GroundProbe::below(b2Vec2 p, float depth) const { return cast(p, p - b2Vec2(0, depth)); }
+
+GroundProbe::Hit GroundProbe::surfaceNear(float x, float y, float up, float down) const {
+    b2Vec2 a(x, y + up), b(x, y - down);
+    if (!world_ || !clip(a, b) || (b - a).LengthSquared() < 1e-8f) return {};
+    Every cb;
+    world_->RayCast(&cb, a, b);
+    Hit best;
+    for (int i = 0; i < cb.count; ++i) {
+        const Hit& h = cb.hits[i];
+        if (h.normal.y <= 0) continue;  // an underside: not something to ride on
+        if (!best.hit || std::fabs(h.point.y - y) < std::fabs(best.point.y - y)) best = h;
+    }
+    return best;
+}

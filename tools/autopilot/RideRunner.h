@@ -14,7 +14,8 @@ struct RideSetup {
     RidingStyle style;
     std::string assetRoot;  // empty: the fixture's default
     std::string levelDir;   // empty: the fixture's default
-    bool verbose = false;   // one line of the bike's state every half second on standard error
+    bool verbose = false;   // a line of the bike's state every verboseEvery frames on standard error
+    int verboseEvery = 30;
 };
 
 struct RideResult {

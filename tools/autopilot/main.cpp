@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--verbose") {
             ride.verbose = true;
+        } else if (a == "--trace-every") {
+            if (!parseInt(value(), 1, 600, ride.verboseEvery))
+                return usageError("--trace-every needs frames 1..600");
+            ride.verbose = true;
         } else if (a == "--no-pictures") {
             report.pictures = false;
         } else if (a == "--level" || a == "--from" || a == "--to") {
