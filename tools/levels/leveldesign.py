@@ -16,6 +16,8 @@ Usage:
   leveldesign.py 5 17 40         write only these levels
   leveldesign.py --check         write nothing; fail when a level file differs from its design
   leveldesign.py --report        print a table of every level's measurements
+  leveldesign.py --walk N        print where each ground command of level N begins and ends, the
+                                 segment boxes and the modules' boxes (for placing modules)
   options: --designs DIR (default assets/levels), --out DIR (default game/levels), --force
            (overwrite files the tool did not write)
 
@@ -58,6 +60,9 @@ The design language (one file per chapter; '#' starts a comment; indentation is 
   module arc CX CY R A0 A1 [T]      a curved band: riding surface on the circle of radius R from
                                     angle A0 to A1 (degrees, counter-clockwise from +x), solid
                                     from R to R+T outward (default 12)
+  module arch X0 X1 Y RISE [T]      a stone arch over a gap from X0 to X1 whose banks are at height
+                                    Y: its top rises RISE above them at the middle, its feet reach
+                                    down into the banks; T thick (default 16)
   module island X Y W D             a floating island: a top W wide at height Y from x X, a rocky
                                     underside hanging D below
   module rock X Y W H               a block W wide whose top is at Y, reaching H down (set into
@@ -204,6 +209,7 @@ class Ground:
         self.pts = []
         self.corner = []
         self.features = []   # (kind, x0, x1, detail) for the report: gaps, holes, pits, walls
+        self.walk = []       # (where, command, x, y) where each command after 'start' begins
 
     @property
     def x(self):
@@ -270,6 +276,8 @@ def build_ground(level):
         raise DesignError("%s: level %d: its ground begins with 'start H'" % (level.where, level.number))
     for where, w in level.ground:
         k = w[0]
+        if g.pts:
+            g.walk.append((where, " ".join(w), g.x, g.y))
         if k == "start":
             need(w, (1,), where, "start H")
             if g.pts:
@@ -402,13 +410,14 @@ def clip(g, a, b):
             raise DesignError("x %.1f lies beyond the ground's end at %.1f" % (x, g.x))
         return best
 
-    pts.append((a, at(a, False)))
+    # A wall right on an end belongs to the seam: the segment starts after it and ends before it.
+    pts.append((a, at(a, True)))
     corner.append(True)
     for (x, y), c in zip(g.pts, g.corner):
         if a < x < b:
             pts.append((x, y))
             corner.append(c)
-    pts.append((b, at(b, True)))
+    pts.append((b, at(b, False)))
     corner.append(True)
     return pts, corner
 
@@ -512,6 +521,24 @@ def module_polygon(level, where, w, index):
         outer = [(cx + (r + t) * math.cos(math.radians(a0 + (a1 - a0) * i / n)),
                   cy + (r + t) * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
         return inner + list(reversed(outer))
+    if k == "arch":
+        want((4, 5), "arch X0 X1 Y RISE [T]")
+        x0, x1, y, rise = args[:4]
+        t = args[4] if len(args) == 5 else 16.0
+        if x1 <= x0 or rise <= 0:
+            raise DesignError("%s: an arch needs X1 > X0 and a positive rise" % where)
+        c = (x1 - x0) / 2
+        ro = (c * c + rise * rise) / (2 * rise)   # the riding surface's radius
+        cx, cy = x0 + c, y + rise - ro
+        a = math.degrees(math.atan2(y - cy, c))
+        # The feet go on past the bank edges, down into the ground, so the joins are closed.
+        ext = math.degrees(min(0.5, 10.0 / ro))
+        a0, a1 = a - ext, 180 - a + ext
+        n = max(6, min(30, int(math.ceil((a1 - a0) / 6))))
+        ang = [math.radians(a0 + (a1 - a0) * i / n) for i in range(n + 1)]
+        top = [(cx + ro * math.cos(v), cy + ro * math.sin(v)) for v in reversed(ang)]
+        under = [(cx + (ro - t) * math.cos(v), cy + (ro - t) * math.sin(v)) for v in ang]
+        return top + under
     if k == "island":
         want((4,), "island X Y W D")
         x, y, width, depth = args
@@ -778,6 +805,7 @@ def main(argv):
     designs = os.path.join(ROOT, "assets", "levels")
     out_dir = os.path.join(ROOT, "game", "levels")
     check = report = force = False
+    walk = None
     wanted = set()
     args = list(argv)
     while args:
@@ -788,6 +816,11 @@ def main(argv):
             report = True
         elif a == "--force":
             force = True
+        elif a == "--walk":
+            if not args or not args[0].isdigit():
+                print("leveldesign: --walk needs a level number", file=sys.stderr)
+                return 2
+            walk = int(args.pop(0))
         elif a in ("--designs", "--out"):
             if not args:
                 print("leveldesign: %s needs a folder" % a, file=sys.stderr)
@@ -809,6 +842,12 @@ def main(argv):
         chapter_of = {}
         for n, lv in levels.items():
             chapter_of[n] = os.path.relpath(lv.where.split(":")[0], ROOT)
+        if walk is not None:
+            if walk not in levels or levels[walk].keep:
+                print("leveldesign: level %d has no design" % walk, file=sys.stderr)
+                return 1
+            print_walk(levels[walk])
+            return 0
         failed = False
         for n in sorted(levels):
             lv = levels[n]
@@ -835,6 +874,17 @@ def main(argv):
     except DesignError as e:
         print("leveldesign: %s" % e, file=sys.stderr)
         return 1
+
+
+def print_walk(level):
+    g = build_ground(level)
+    starts, end = track_boxes(level)
+    for i, (s, (w, h, n)) in enumerate(zip(starts, level.boxes), start=1):
+        print("segment %d: x %.1f to %.1f, box %gx%g, %d points" % (i, s, s + w, w, h, n))
+    ends = [(x, y) for _, _, x, y in g.walk[1:]] + [(g.x, g.y)]
+    for (where, cmd, x, y), (x1, y1) in zip(g.walk, ends):
+        print("%-40s %7.1f,%6.1f -> %7.1f,%6.1f   (%s)" % (cmd, x, y, x1, y1, where))
+    print("track end %.1f" % (end - 2))
 
 
 def print_report(levels, out_dir):
