@@ -175,17 +175,20 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     // The track from under the rear wheel to the right edge of the screen.
     const Profile ground = readGround(probe, rear.x - Profile::kStep, probe.right(), rear.y - radius);
     findEdge(ground, front.x, a);
-    // A step up ahead: a steep rise of at least a third of a metre.
+    // A step up ahead: a steep rise of at least a third of a metre above the ground the bike is
+    // on (the far wall of a pit only leads back up to it).
+    float riding = front.y - radius;
+    ground.at(front.x, riding);
     for (int i = 0; i + 1 < ground.n && !a.wallAhead; ++i) {
         const float x = ground.x0 + i * Profile::kStep;
         if (x < front.x - radius || !ground.found[i] || !ground.found[i + 1]) continue;
-        if (ground.y[i + 1] - ground.y[i] < 0.75f * Profile::kStep) continue;
+        if (ground.y[i + 1] - ground.y[i] < 1.2f * Profile::kStep) continue;  // steeper than 50°
         int j = i + 1;
         while (j + 1 < ground.n && ground.found[j + 1] &&
-               ground.y[j + 1] - ground.y[j] > 0.5f * Profile::kStep)
+               ground.y[j + 1] - ground.y[j] > 0.8f * Profile::kStep)
             ++j;
         const float rise = ground.y[j] - ground.y[i];
-        if (rise < 0.3f) continue;
+        if (rise < 0.3f || ground.y[j] - riding < 0.3f) continue;
         a.wallAhead = true;
         a.wallX = x;
         a.wallTop = ground.y[j];
@@ -253,7 +256,11 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
 void Autopilot::steerTilt(float turnRate) {
     // Positive tilt x leans clockwise; a turn rate is positive counter-clockwise.
     const float x = std::clamp(-turnRate / kTurnPerTilt, -kMaxTilt, kMaxTilt);
-    fixture_.input().accelerometer(x, 0, -1);
+    rl::InputEvent e;
+    e.kind = rl::InputEvent::Kind::Accelerometer;
+    e.ax = x;
+    e.az = -1;  // lying face up, tilted sideways
+    send(e);
 }
 
 void Autopilot::steerTouch(float turnRate, float currentRate) {
@@ -271,13 +278,18 @@ void Autopilot::steerTouch(float turnRate, float currentRate) {
     if (hud && mainSceneHud::screenPointOf(hud->clockwiseButton, at)) press(kClockwiseFinger, best == 2, at);
 }
 
+void Autopilot::send(const rl::InputEvent& e) {
+    fixture_.input().push(e);
+    if (recorder_) recorder_(e);
+}
+
 void Autopilot::press(int finger, bool down, rl::Vec2 at) {
     if (touchDown_[finger] == down) return;
     touchDown_[finger] = down;
     if (down)
-        fixture_.input().touchDown(finger, at);
+        send({rl::InputEvent::Kind::TouchDown, finger, at});
     else
-        fixture_.input().touchUp(finger, at);
+        send({rl::InputEvent::Kind::TouchUp, finger, at});
 }
 
 // ---- pedals
@@ -376,6 +388,9 @@ void Autopilot::drive() {
     if (a.grounded && !a.lifting && wrapAngle(theta - a.slope) > style_.wheelieLimit) throttle = false;
     if (std::fabs(err) > 1.2f) throttle = false;
     if (a.grounded && v.x > want + 4.0f && !jump) brake = true;
+    // In the air the wheels' motor turns the bike: speeding them up lifts the nose, letting
+    // them slow lowers it.
+    if (!a.grounded && err < -0.15f) throttle = false;
     if (wait && a.grounded) {
         const float allowed = std::sqrt(kCoastDecel * std::max(0.0f, toLip));  // half the braking, to be sure
         const float vRel = v.x - carrierSpeed(m);

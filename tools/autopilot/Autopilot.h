@@ -7,10 +7,12 @@
 // The plan, in short: throttle unless the bike goes fast enough or the front climbs too far; on
 // the ground keep the chassis along the ground under and just ahead of the wheels (a little
 // forward on climbs); in the air turn it to the slope where the flight is going to land.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/Geometry.h"
+#include "director/Input.h"
 
 class GroundProbe;
 class MotorCycle;
@@ -47,6 +49,8 @@ public:
     void releaseAll();
 
     const RidingStyle& style() const { return style_; }
+    // Sees every input event as it is queued (a test replays them without the autopilot).
+    void setRecorder(std::function<void(const rl::InputEvent&)> recorder) { recorder_ = std::move(recorder); }
     int airFrames() const { return airFrames_; }
     // What it made of the last frame, for --verbose.
     std::string status() const;
@@ -85,8 +89,10 @@ private:
     void steerTouch(float turnRate, float currentRate);
     void setPedals(bool throttle, bool brake);
     void press(int finger, bool down, rl::Vec2 at);
+    void send(const rl::InputEvent& e);
 
     RaceFixture& fixture_;
+    std::function<void(const rl::InputEvent&)> recorder_;
     Aim last_;
     RidingStyle style_;
     bool throttle_ = false, brake_ = false;

@@ -231,7 +231,8 @@ bool LevelReport::writeIndex() const {
     for (std::size_t i = 0; i < bikeOrder().size(); ++i) out << (i ? ", " : "") << bikeOrder()[i];
     out << ") that finishes, tried when the starting bike does not. Times are race seconds; a failed ride "
            "says why and where (x).\n\n";
-    out << "| level | length | highest climb | steepest | largest gap | bike 0, gear 0 | coins | hits | "
+    out << "| level | length | highest climb | steepest climb | largest gap | bike 0, gear 0 | coins | hits "
+           "| "
            "best bike | profile |\n";
     out << "|---:|---:|---:|---:|---:|---|---:|---:|---|---|\n";
     for (const LevelEntry& e : entries_) {

@@ -53,15 +53,21 @@ void TrackSurvey::measure(const mainSceneLayer* race) {
     // Climbs: from a low point up through shallow dips to the top before a real descent.
     const int n = static_cast<int>(hill.size());
     float low = n ? hill[0].y : 0, lowX = n ? hill[0].x : 0, high = low;
+    bool inHole = false;
     for (int i = 0; i < n; ++i) {
         const rl::Vec2 p = hill[i];
         top = std::max(top, p.y);
-        if (p.y <= 0 || p.y < high - kClimbDip) {  // a hole or a real descent ends the climb
+        if (p.y <= 0) {  // a hole ends the climb, and its far wall is no climb
+            inHole = true;
+            continue;
+        }
+        if (inHole || p.y < high - kClimbDip) {  // a real descent ends the climb too
+            inHole = false;
             low = high = p.y;
             lowX = p.x;
             continue;
         }
-        if (p.y < low) {
+        if (p.y <= low) {  // the climb starts at the last point of its foot
             low = high = p.y;
             lowX = p.x;
         }
@@ -72,14 +78,15 @@ void TrackSurvey::measure(const mainSceneLayer* race) {
         }
     }
 
-    // Steepest stretch, over at least kSlopeSpan of track.
+    // The steepest climb, over at least kSlopeSpan of ridden ground (a hole's walls are not ridden).
     for (int i = 0; i < n; ++i) {
         int j = i + 1;
         while (j < n && hill[j].x - hill[i].x < kSlopeSpan) ++j;
         if (j >= n) break;
-        if (hill[i].y <= 0 && hill[j].y <= 0) continue;
-        const float deg = std::atan2(std::fabs(hill[j].y - hill[i].y), hill[j].x - hill[i].x) * 57.29578f;
-        steepest = std::max(steepest, deg);
+        bool ground = true;
+        for (int k = i; k <= j && ground; ++k) ground = hill[k].y > 0;
+        if (!ground || hill[j].y <= hill[i].y) continue;
+        steepest = std::max(steepest, std::atan2(hill[j].y - hill[i].y, hill[j].x - hill[i].x) * 57.29578f);
     }
 
     // Holes: runs of edges with both ends on or below the zero line get no ground.
