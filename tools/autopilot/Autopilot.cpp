@@ -23,6 +23,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTurnPerTilt = 4.5f;
 constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
 constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
+constexpr float kFullSpeed = 30.0f;  // m/s: more than any bike makes, so the throttle stays on
 constexpr float kAccel = 2.0f;       // m/s²: what the throttle adds on flat ground, roughly
 constexpr float kCoastDecel = 0.8f;  // m/s²: what coasting and the brake take off on flat ground
 constexpr float kLipMargin = 0.6f;   // m: where the front wheel waits before a lip
@@ -59,11 +60,12 @@ const std::vector<RidingStyle>& RidingStyle::all() {
         RidingStyle swift;
         swift.name = "swift";
         swift.cruiseSpeed = 30;
-        swift.gapSpeed = 30;
+        swift.jumpMargin = 0;  // every jump at full throttle
         RidingStyle careful;
         careful.name = "careful";
         careful.cruiseSpeed = 7;
         careful.waitAtBlindHoles = true;
+        careful.jumpMargin = 1.15f;
         return std::vector<RidingStyle>{steady, swift, careful};
     }();
     return styles;
@@ -382,7 +384,14 @@ void Autopilot::drive() {
 
     // Pedals: speed to the style's cruise (all there is before a jump), off when the front climbs
     // too far or the bike is badly out of line.
-    const float want = jump ? style_.gapSpeed : style_.cruiseSpeed;
+    // A jump whose far side is in sight is taken at the speed it needs and a margin: more flies
+    // over the landing, or into what hangs above it.
+    float want = style_.cruiseSpeed;
+    if (jump) {
+        want = kFullSpeed;
+        if (a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed)
+            want = std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f);
+    }
     bool throttle = v.x < want;
     bool brake = false;
     if (a.grounded && !a.lifting && wrapAngle(theta - a.slope) > style_.wheelieLimit) throttle = false;

@@ -22,15 +22,15 @@ class mainSceneLayer;
 // One riding style. The report tries a few and keeps the best.
 struct RidingStyle {
     std::string name = "steady";
-    bool touchSteering = false;     // the four buttons instead of tilt and the screen's halves
-    float cruiseSpeed = 11.0f;      // m/s along the track: the throttle rests above it
-    float gapSpeed = 30.0f;         // m/s wanted when a hole is in sight ahead (full throttle)
-    float leanGain = 7.0f;          // 1/s: how fast an angle error is turned away
-    float maxTurnRate = 4.5f;       // rad/s
-    float climbLean = 0.25f;        // forward lean per radian of climb
-    float airNoseUp = 0.12f;        // rad: land rear wheel first
-    float wheelieLimit = 0.45f;     // rad above the ground's slope: throttle off
-    float preview = 0.25f;          // s of travel the ground ahead is read at
+    bool touchSteering = false;  // the four buttons instead of tilt and the screen's halves
+    float cruiseSpeed = 11.0f;   // m/s along the track: the throttle rests above it
+    float jumpMargin = 1.3f;     // a seen jump is taken at this many times the speed it needs (0: flat out)
+    float leanGain = 7.0f;       // 1/s: how fast an angle error is turned away
+    float maxTurnRate = 4.5f;    // rad/s
+    float climbLean = 0.25f;     // forward lean per radian of climb
+    float airNoseUp = 0.12f;     // rad: land rear wheel first
+    float wheelieLimit = 0.45f;  // rad above the ground's slope: throttle off
+    float preview = 0.25f;       // s of travel the ground ahead is read at
     bool waitAtBlindHoles = false;  // a hole whose far side is out of sight: stop at it, not jump
 
     // The styles the report tries, in order.

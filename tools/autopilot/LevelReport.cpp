@@ -18,7 +18,7 @@
 #include "ProfilePicture.h"
 
 namespace {
-constexpr int kPictureWidth = 360;
+constexpr int kPictureWidth = 480;
 
 // A finished ride beats an unfinished one; then the faster, or the one that got further.
 bool better(const RideResult& a, const RideResult& b) {
@@ -226,7 +226,9 @@ bool LevelReport::writeIndex() const {
         "of the garage.\n\n",
         static_cast<int>(entries_.size()), startDone, anyDone);
     out << line;
-    out << "Lengths, climbs and gaps in world pixels (32 to the metre), after the level's stretch. "
+    out << "Lengths, climbs and gaps in world pixels (32 to the metre), after the level's stretch; the "
+           "pictures draw heights twice as tall as lengths, the autopilot's ride in yellow (white: the best "
+           "bike's, when the starting bike fails) and a red cross where it failed. "
            "\"Best bike\" is the first bike of the garage order (";
     for (std::size_t i = 0; i < bikeOrder().size(); ++i) out << (i ? ", " : "") << bikeOrder()[i];
     out << ") that finishes, tried when the starting bike does not. Times are race seconds; a failed ride "

@@ -7,7 +7,8 @@
 #include "render/Renderer.h"
 
 namespace {
-constexpr int kMinHeight = 48, kMaxHeight = 220;
+constexpr int kMinHeight = 48, kMaxHeight = 160;
+constexpr float kHeightStretch = 2.0f;
 constexpr int kMargin = 4;
 }  // namespace
 
@@ -17,12 +18,12 @@ ProfilePicture::ProfilePicture(const TrackSurvey& survey, int width) : survey_(s
     for (const TrackSurvey::Box& b : survey.objects) top = std::max(top, b.hi.y);
     const float length = std::max(survey.length, 1.0f);
     scale_ = static_cast<float>(w_ - 2 * kMargin) / length;
+    yScale_ = kHeightStretch * scale_;
     x0_ = -kMargin / scale_;
-    h_ = std::clamp(static_cast<int>(std::ceil(top * scale_)) + 2 * kMargin, kMinHeight, kMaxHeight);
-    // A very tall level is drawn squeezed upright rather than cut off.
-    const float yScaleLimit = static_cast<float>(h_ - 2 * kMargin) / top;
-    if (yScaleLimit < scale_) scale_ = yScaleLimit, x0_ = -kMargin / scale_;
-    y0_ = -kMargin / scale_;
+    h_ = std::clamp(static_cast<int>(std::ceil(top * yScale_)) + 2 * kMargin, kMinHeight, kMaxHeight);
+    // A very tall level is drawn squeezed rather than cut off.
+    yScale_ = std::min(yScale_, static_cast<float>(h_ - 2 * kMargin) / top);
+    y0_ = -kMargin / yScale_;
     rgba_.assign(static_cast<std::size_t>(w_) * h_ * 4, 255);
 
     // Sky, lighter towards the top.
@@ -59,7 +60,7 @@ ProfilePicture::ProfilePicture(const TrackSurvey& survey, int width) : survey_(s
     }
 
     // Start and finish posts.
-    const float postH = 40 / scale_ > 0 ? std::min(40.0f, (h_ - 2 * kMargin) / scale_) : 40;
+    const float postH = 12 / yScale_;
     const float startX = hill.size() > 1 ? hill[1].x : 0;
     line({startX, survey.heightAt(startX)}, {startX, survey.heightAt(startX) + postH / 2}, {30, 160, 30}, 2);
     const float endX = survey.length;
@@ -72,9 +73,9 @@ void ProfilePicture::drawRide(const std::vector<rl::Vec2>& path, bool finished, 
     for (std::size_t i = 0; i + 1 < path.size(); ++i) line(path[i], path[i + 1], c, 1);
     if (!finished && !path.empty()) {
         const rl::Vec2 p = path.back();
-        const float d = 4 / scale_;
-        line({p.x - d, p.y - d}, {p.x + d, p.y + d}, {230, 0, 0}, 2);
-        line({p.x - d, p.y + d}, {p.x + d, p.y - d}, {230, 0, 0}, 2);
+        const float dx = 4 / scale_, dy = 4 / yScale_;
+        line({p.x - dx, p.y - dy}, {p.x + dx, p.y + dy}, {230, 0, 0}, 2);
+        line({p.x - dx, p.y + dy}, {p.x + dx, p.y - dy}, {230, 0, 0}, 2);
     }
 }
 

@@ -10,7 +10,8 @@
 
 class ProfilePicture {
 public:
-    // width pixels wide; the height follows the level's shape at the same scale (within limits).
+    // width pixels wide; heights drawn twice as tall as lengths (a long track is flat at its
+    // true shape), the picture as high as the level needs within limits.
     ProfilePicture(const TrackSurvey& survey, int width);
 
     // A ride's path (yellow; white for a second ride), with a red cross where it failed.
@@ -26,7 +27,7 @@ private:
     };
     // World pixels to picture pixels (y down).
     float px(float x) const { return (x - x0_) * scale_; }
-    float py(float y) const { return static_cast<float>(h_ - 1) - (y - y0_) * scale_; }
+    float py(float y) const { return static_cast<float>(h_ - 1) - (y - y0_) * yScale_; }
     void plot(int x, int y, Colour c);
     void line(rl::Vec2 a, rl::Vec2 b, Colour c, int thickness);
     // Even-odd fill of a set of edges in world pixels.
@@ -34,6 +35,6 @@ private:
 
     const TrackSurvey& survey_;
     int w_ = 0, h_ = 0;
-    float scale_ = 1, x0_ = 0, y0_ = 0;
+    float scale_ = 1, yScale_ = 1, x0_ = 0, y0_ = 0;
     std::vector<uint8_t> rgba_;
 };

@@ -83,10 +83,12 @@ RideResult RideRunner::ride(const RideSetup& setup, TrackSurvey* survey) {
             if (setup.verbose && f % setup.verboseEvery == 0) {
                 const b2Body* c = race->moto->body;
                 std::fprintf(
-                    stderr, "t %5.2f x %7.1f y %6.1f vx %5.1f vy %5.1f a %5.2f w %5.2f thr %d brk %d %s\n",
-                    f / 60.0, c->GetPosition().x * 32, c->GetPosition().y * 32, c->GetLinearVelocity().x,
-                    c->GetLinearVelocity().y, c->GetAngle(), c->GetAngularVelocity(), race->throttleHeld,
-                    race->brakeHeld, pilot.status().c_str());
+                    stderr,
+                    "t %5.2f x %7.1f y %6.1f head %6.1f vx %5.1f vy %5.1f a %5.2f w %5.2f thr %d brk %d %s\n",
+                    f / 60.0, c->GetPosition().x * 32, c->GetPosition().y * 32,
+                    race->moto->riderHead ? race->moto->riderHead->getPosition().y : 0.0f,
+                    c->GetLinearVelocity().x, c->GetLinearVelocity().y, c->GetAngle(),
+                    c->GetAngularVelocity(), race->throttleHeld, race->brakeHeld, pilot.status().c_str());
             }
         }
         pilot.releaseAll();
