@@ -12,7 +12,10 @@
 // ---- set-up
 
 LevelCanvas::LevelCanvas(int width, int height, rl::Vec2 worldBottomLeft, float scale)
-    : width_(width), height_(height), origin_(worldBottomLeft), scale_(scale),
+    : width_(width),
+      height_(height),
+      origin_(worldBottomLeft),
+      scale_(scale),
       rgba_(static_cast<std::size_t>(width) * height * 4, 255) {}
 
 rl::Vec2 LevelCanvas::toPicture(rl::Vec2 w) const {
@@ -101,8 +104,8 @@ void LevelCanvas::line(rl::Vec2 a, rl::Vec2 b, float w, CanvasColor c) {
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len < 1e-4f) return;
     const float nx = -dy / len * w / 2, ny = dx / len * w / 2;
-    fillPolygonPx({{pa.x + nx, pa.y + ny}, {pb.x + nx, pb.y + ny}, {pb.x - nx, pb.y - ny}, {pa.x - nx, pa.y - ny}},
-                  c);
+    fillPolygonPx(
+        {{pa.x + nx, pa.y + ny}, {pb.x + nx, pb.y + ny}, {pb.x - nx, pb.y - ny}, {pa.x - nx, pa.y - ny}}, c);
 }
 
 void LevelCanvas::outline(const std::vector<rl::Vec2>& world, float w, CanvasColor c, bool closed) {
@@ -183,7 +186,8 @@ float LevelCanvas::textPx(float x, float y, const std::string& text, float size,
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 5; ++col)
                     if (g->rows[row] & (0x10 >> col))
-                        fillRectPx(cx + col * size, y + row * size, cx + (col + 1) * size, y + (row + 1) * size, c);
+                        fillRectPx(cx + col * size, y + row * size, cx + (col + 1) * size,
+                                   y + (row + 1) * size, c);
         }
         cx += 6 * size;  // unknown characters (and spaces) leave a gap
     }

@@ -149,7 +149,8 @@ bool gather(const Options& o, int level, Picture& pic) {
     RaceFixture race(setup);
     mainSceneLayer* r = race.race();
     if (!r || !r->moto) {
-        std::fprintf(stderr, "level_picture: level %d did not build (are the assets and levels built?)\n", level);
+        std::fprintf(stderr, "level_picture: level %d did not build (are the assets and levels built?)\n",
+                     level);
         return false;
     }
     if (o.settle > 0) race.frames(static_cast<int>(o.settle * 60));
@@ -180,7 +181,8 @@ bool gather(const Options& o, int level, Picture& pic) {
         if (Box2DSprite* s = Box2DSprite::fromBody(b)) pic.things.push_back(thingOf(b, s->getTag()));
     for (rl::Node* n : r->getChildren()) {
         auto* sprite = dynamic_cast<rl::Sprite*>(n);
-        if (!sprite || !sprite->getTexture() || sprite->getTexture()->name().find("water") == std::string::npos)
+        if (!sprite || !sprite->getTexture() ||
+            sprite->getTexture()->name().find("water") == std::string::npos)
             continue;
         const rl::Size size = sprite->getContentSize();
         const rl::Vec2 p = sprite->getPosition();
@@ -197,17 +199,17 @@ constexpr CanvasColor kGrass{86, 160, 62}, kHole{214, 48, 39}, kHoleShade{214, 4
 constexpr CanvasColor kInk{40, 40, 46}, kGrid{120, 140, 160, 50}, kWater{64, 140, 210, 200};
 
 CanvasColor colourOf(int tag) {
-    if (tag >= 1 && tag <= 3) return {45, 45, 52};           // bike
-    if (tag >= 4 && tag <= 7) return {40, 96, 168};          // rider
-    if (tag >= 8 && tag <= 11) return {240, 196, 40};        // coins
-    if (tag >= 22 && tag <= 29) return {176, 122, 62};       // boards
-    if (tag == 33 || tag == 34) return {110, 70, 36};        // logs
-    if (tag == 35) return {206, 160, 96};                    // bridge pieces
-    if (tag == 36) return {200, 150, 75};                    // box
-    if (tag == 37) return {130, 130, 136};                   // stone
-    if (tag == 38) return {196, 56, 43};                     // drum
-    if (tag == 39) return {236, 132, 36};                    // floating drum
-    if (tag == 40) return {236, 120, 20};                    // pumpkin
+    if (tag >= 1 && tag <= 3) return {45, 45, 52};      // bike
+    if (tag >= 4 && tag <= 7) return {40, 96, 168};     // rider
+    if (tag >= 8 && tag <= 11) return {240, 196, 40};   // coins
+    if (tag >= 22 && tag <= 29) return {176, 122, 62};  // boards
+    if (tag == 33 || tag == 34) return {110, 70, 36};   // logs
+    if (tag == 35) return {206, 160, 96};               // bridge pieces
+    if (tag == 36) return {200, 150, 75};               // box
+    if (tag == 37) return {130, 130, 136};              // stone
+    if (tag == 38) return {196, 56, 43};                // drum
+    if (tag == 39) return {236, 132, 36};               // floating drum
+    if (tag == 40) return {236, 120, 20};               // pumpkin
     return {90, 90, 90};
 }
 
@@ -283,16 +285,17 @@ bool draw(const Picture& pic, float ppm, const std::string& out) {
     }
 
     // Start and finish.
-    auto marker = [&](float x, const char* label, CanvasColor col) {
+    // Labels go on the side of the line that stays inside the picture.
+    auto marker = [&](float x, const char* label, CanvasColor col, bool leftOfLine) {
         float gy = 0;
         for (std::size_t i = 0; i + 1 < pic.hill.size(); ++i)
             if (pic.hill[i + 1].x >= x && pic.hill[i].x <= x) gy = std::max(pic.hill[i].y, pic.hill[i + 1].y);
         c.line({x, gy}, {x, gy + 4 * PTM}, 2, col);
         const rl::Vec2 p = c.toPicture({x, gy + 4 * PTM});
-        c.textPx(p.x + 4, p.y, label, 2, col);
+        c.textPx(leftOfLine ? p.x - 4 - LevelCanvas::textWidth(label, 2) : p.x + 4, p.y, label, 2, col);
     };
-    marker(pic.start, "START", {30, 120, 40});
-    marker(pic.finish, "FINISH", {170, 30, 30});
+    marker(pic.start, "START", {30, 120, 40}, false);
+    marker(pic.finish, "FINISH", {170, 30, 30}, true);
 
     // Scale bar: 10 m in 1 m blocks; distance marks every 50 m along the bottom.
     const float by = h - 20.0f, bx = side;
@@ -373,7 +376,8 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         const long n = std::strtol(positional[0].c_str(), &end, 10);
         if (!end || *end || n < 1 || n > 90) {
-            std::fprintf(stderr, "level_picture: the level is 1 to 90 or 'all', not '%s'\n", positional[0].c_str());
+            std::fprintf(stderr, "level_picture: the level is 1 to 90 or 'all', not '%s'\n",
+                         positional[0].c_str());
             return 2;
         }
         o.levels.push_back(static_cast<int>(n));
