@@ -21,12 +21,15 @@ constexpr float kPi = 3.14159265f;
 // spin and kicks it with 4.5 × its inertia × −π x; the heavy wheels and the rider take most of
 // it). On the ground the same tilt works against the wheels and the bike's weight.
 constexpr float kTurnPerTilt = 4.5f;
-constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
-constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
-constexpr float kFullSpeed = 30.0f;  // m/s: more than any bike makes, so the throttle stays on
-constexpr float kAccel = 2.0f;       // m/s²: what the throttle adds on flat ground, roughly
-constexpr float kCoastDecel = 0.8f;  // m/s²: what coasting and the brake take off on flat ground
-constexpr float kLipMargin = 0.6f;   // m: where the front wheel waits before a lip
+constexpr float kMaxTilt = 1.0f;      // a phone tilted a quarter turn
+constexpr int kPedalHoldFrames = 5;   // fingers are not faster than this
+constexpr float kHeadHeight = 2.9f;   // m from the track to the top of the rider's head, and a margin
+constexpr float kRiderRoom = 3.0f;    // m above the track the rider's head needs, with a margin
+constexpr float kCeilingLook = 6.0f;  // m ahead of the front wheel that overhead ground matters
+constexpr float kFullSpeed = 30.0f;   // m/s: more than any bike makes, so the throttle stays on
+constexpr float kAccel = 2.0f;        // m/s²: what the throttle adds on flat ground, roughly
+constexpr float kCoastDecel = 0.8f;   // m/s²: what coasting and the brake take off on flat ground
+constexpr float kLipMargin = 0.6f;    // m: where the front wheel waits before a lip
 enum Finger { kThrottleFinger = 1, kBrakeFinger = 2, kClockwiseFinger = 3, kCounterFinger = 4 };
 
 float wrapAngle(float a) { return std::remainder(a, 2 * kPi); }
@@ -131,9 +134,29 @@ void Autopilot::findEdge(const Profile& ground, float frontX, Aim& a) {
         const float c = std::cos(lip);
         const float reach = range * std::tan(lip) + drop;
         a.farSeen = true;
+        a.edgeY = ground.y[i];
+        a.lipSlope = lip;
         a.jumpSpeed = reach > 0.05f ? std::sqrt(g * range * range / (2 * c * c * reach)) : 1e9f;
         return;
     }
+}
+
+bool Autopilot::headClears(const GroundProbe& probe, const Aim& a, float speed) {
+    // The head's flight from the lip (it rides a metre behind the front wheel, two above the
+    // track), until the wheels would have come down on the far side.
+    const float g = -GameManager::getGravity();
+    b2Vec2 p(a.edgeX - 1.0f, a.edgeY + kHeadHeight);
+    // The suspension throws the bike up a little as it leaves the lip.
+    b2Vec2 v(speed * std::cos(a.lipSlope), speed * std::sin(a.lipSlope) + 0.8f);
+    const float dt = 1.0f / 20;
+    for (int i = 0; i < 60; ++i) {
+        const b2Vec2 next = p + dt * v + b2Vec2(0, 0.5f * g * dt * dt);
+        if (probe.cast(p, next).hit) return false;
+        if (next.y - kHeadHeight < a.edgeY - 3.0f) break;  // well down: landed
+        p = next;
+        v.y += g * dt;
+    }
+    return true;
 }
 
 float Autopilot::topSpeed(const MotorCycle* m) {
@@ -196,6 +219,24 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
         a.wallTop = ground.y[j];
     }
 
+    // A seen jump: the speed it needs and a margin, less when the rider's head would meet
+    // something hanging over the flight at that speed.
+    if (a.holeAhead && a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed) {
+        const float least = a.jumpSpeed * 1.05f + 0.5f;
+        a.jumpWant = std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f);
+        while (a.jumpWant > least && !headClears(probe, a, a.jumpWant)) a.jumpWant -= 0.5f;
+    }
+
+    // Ground overhead: the least room between the track and whatever hangs over it, just ahead.
+    for (int i = 0; i < ground.n; i += 2) {
+        const float x = ground.x0 + i * Profile::kStep;
+        if (x > front.x + kCeilingLook) break;
+        if (!ground.found[i]) continue;
+        const GroundProbe::Hit roof =
+            probe.cast(b2Vec2(x, ground.y[i] + 0.3f), b2Vec2(x, ground.y[i] + kRiderRoom));
+        if (roof.hit) a.headroom = std::min(a.headroom, roof.point.y - ground.y[i]);
+    }
+
     if (a.grounded) {
         float yr = 0, yf = 0, under;
         if (ground.at(rear.x, yr) && ground.at(front.x, yf))
@@ -211,8 +252,10 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
         a.slope = under;
         a.angle = 0.5f * (under + ahead) - style_.climbLean * std::max(0.0f, under);
 
+        // Under something low the rider keeps his head down.
+        if (a.headroom < kRiderRoom) a.angle -= 0.1f;
         // Up a step: lift the front over its edge, then ride the rear up after it.
-        if (a.wallAhead) {
+        if (a.wallAhead && a.headroom >= kRiderRoom) {
             const float d = a.wallX - front.x;
             const float liftAt = 0.4f + 0.25f * std::max(0.0f, v.x);
             const float need = a.wallTop - (front.y - radius);
@@ -231,10 +274,12 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     b2Vec2 vel = v;
     const float dt = 1.0f / 20;
     a.angle = style_.airNoseUp;
+    int landingSteps = 80;
     for (int i = 0; i < 80; ++i) {
         const b2Vec2 next = p + dt * vel + b2Vec2(0, 0.5f * g * dt * dt);
         const GroundProbe::Hit h = probe.cast(p, next);
         if (h.hit) {
+            landingSteps = i;
             a.slope = slopeOfNormal(h.normal);
             if (std::fabs(a.slope) > 0.8f) {
                 // The face of a step or the far side of a hole: the wheels want the top beyond it.
@@ -249,6 +294,22 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
         if (next.y < 0) break;
         p = next;
         vel.y += g * dt;
+    }
+    // The head on the same flight: about to meet something before the wheels land, duck
+    // (the nose goes down, the rider leans forward with it).
+    if (m->riderHead && m->riderHead->body) {
+        b2Vec2 hp = m->riderHead->body->GetPosition() + b2Vec2(0, 0.3f);
+        b2Vec2 hv = v;
+        for (int i = 0; i < landingSteps; ++i) {
+            const b2Vec2 next = hp + dt * hv + b2Vec2(0, 0.5f * g * dt * dt);
+            if (probe.cast(hp, next).hit) {
+                a.ducking = true;
+                a.angle = std::min(a.angle, a.slope) - 0.35f;
+                break;
+            }
+            hp = next;
+            hv.y += g * dt;
+        }
     }
     return a;
 }
@@ -328,10 +389,12 @@ void Autopilot::releaseAll() {
 
 std::string Autopilot::status() const {
     char text[160];
-    std::snprintf(text, sizeof text, "aim %5.2f slope %5.2f edge %6.1f %s%s%s%s", last_.angle, last_.slope,
-                  last_.holeAhead ? last_.edgeX * 32 : 0.0f, last_.grounded ? "ground" : "air",
-                  last_.holeAhead ? (last_.jumpable ? " jump" : " wait") : "", last_.wallAhead ? " wall" : "",
-                  last_.lifting ? " lift" : "");
+    std::snprintf(
+        text, sizeof text, "aim %5.2f slope %5.2f edge %6.1f need %4.1f want %4.1f room %4.1f %s%s%s%s%s",
+        last_.angle, last_.slope, last_.holeAhead ? last_.edgeX * 32 : 0.0f,
+        last_.farSeen ? last_.jumpSpeed : 0.0f, last_.jumpWant, last_.headroom,
+        last_.grounded ? "ground" : "air", last_.holeAhead ? (last_.jumpable ? " jump" : " wait") : "",
+        last_.wallAhead ? " wall" : "", last_.lifting ? " lift" : "", last_.ducking ? " duck" : "");
     return text;
 }
 
@@ -389,8 +452,7 @@ void Autopilot::drive() {
     float want = style_.cruiseSpeed;
     if (jump) {
         want = kFullSpeed;
-        if (a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed)
-            want = std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f);
+        if (a.jumpWant > 0) want = a.jumpWant;
     }
     bool throttle = v.x < want;
     bool brake = false;

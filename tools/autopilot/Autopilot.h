@@ -64,10 +64,14 @@ private:
         float edgeX = 0;         // ... here
         bool farSeen = false;    // ... its far side is on screen ...
         float jumpSpeed = 0;     // ... and a jump over it needs this speed (m/s)
-        bool jumpable = false;   // the plan: jump it
+        bool jumpable = false;   // the plan: jump it ...
+        float jumpWant = 0;      // ... at this speed (0: flat out)
+        float edgeY = 0, lipSlope = 0;
         bool wallAhead = false;  // a step up
         float wallX = 0, wallTop = 0;
         bool lifting = false;  // front up for a step
+        float headroom = 99;   // m between the track just ahead and what hangs over it
+        bool ducking = false;  // in the air, the head about to meet something
     };
     // The riding surface ahead, one sample every kStep metres.
     struct Profile {
@@ -85,6 +89,7 @@ private:
     static void findEdge(const Profile& ground, float frontX, Aim& a);
     static float carrierSpeed(const MotorCycle* m);
     static float topSpeed(const MotorCycle* m);
+    static bool headClears(const GroundProbe& probe, const Aim& a, float speed);
     void steerTilt(float turnRate);
     void steerTouch(float turnRate, float currentRate);
     void setPedals(bool throttle, bool brake);
