@@ -853,7 +853,13 @@ def main(argv):
             lv = levels[n]
             if lv.keep or (wanted and n not in wanted):
                 continue
-            text, _ = make_level(lv, chapter_of[n])
+            try:
+                text, _ = make_level(lv, chapter_of[n])
+            except DesignError as e:
+                # One broken design must not hold the others back.
+                print("leveldesign: %s" % e, file=sys.stderr)
+                failed = True
+                continue
             path = os.path.join(out_dir, "level%02d.txt" % n)
             if check:
                 old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
