@@ -198,13 +198,15 @@ def foreground(svg, p, ctx):
             svg.ellipse(x, y, rnd.uniform(30, 60), 8, fill="#d8d060", extra='opacity="0.55"')
         for i in range(3):
             x = 150 + i * 420 + rnd.uniform(-40, 40)
-            y = crest_y(crest, x) + 6
+            # On a high crest the farm sits a little down the slope, roof inside the picture.
+            y = max(crest_y(crest, x) + 6, 22)
             svg.rect(x - 9, y - 12, 18, 12, fill="#e8e2d0", stroke=INK, sw=0.9)
             svg.poly([(x - 11, y - 12), (x, y - 20), (x + 11, y - 12)], fill="#d8402e", stroke=INK, sw=0.9)
             svg.rect(x - 2, y - 7, 4, 7, fill="#7a4420")
         x = 0.0
         while x < w:
-            little_tree(svg, x, crest_y(crest, x) + 5, rnd.uniform(14, 24), "#4e9e36", rnd)
+            s = rnd.uniform(14, 24)
+            little_tree(svg, x, max(crest_y(crest, x) + 5, s + 2), s, "#4e9e36", rnd)
             x += rnd.uniform(30, 110)
         return
     # layer 3: the nearest tree line, bushes and a fence, see-through above
@@ -214,6 +216,8 @@ def foreground(svg, p, ctx):
         y = crest_y(base, x)
         s = rnd.uniform(26, 56) if rnd.next() < 0.75 else rnd.uniform(80, 150)
         if s > 70:
+            # The picture's top edge is the layer's top on screen: a crown above it would be cut flat.
+            s = max(71.0, min(s, (y - 3) / 1.02))
             svg.rect(x - s * 0.05, y - s * 0.5, s * 0.1, s * 0.5 + 6, fill="#6e4424", stroke=INK, sw=1.0)
             crown = [(x + dx * s, y - s * 0.62 + dy * s, r * s) for dx, dy, r in
                      ((0, -0.12, 0.28), (-0.2, 0.02, 0.22), (0.2, 0.04, 0.22), (0, 0.12, 0.2))]
