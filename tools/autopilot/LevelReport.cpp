@@ -77,21 +77,28 @@ LevelEntry LevelReport::rideLevel(int level, const ReportOptions& options, bool 
     };
 
     // The starting bike with every style; the best of them counts.
+    std::vector<RideResult> startRides;
     for (std::size_t i = 0; i < styles.size(); ++i) {
-        RideResult r = ride(0, 0, styles[i], i == 0 && withSurvey ? &e.survey : nullptr);
-        if (i == 0 || better(r, e.start)) e.start = r;
+        startRides.push_back(ride(0, 0, styles[i], i == 0 && withSurvey ? &e.survey : nullptr));
+        if (i == 0 || better(startRides.back(), e.start)) e.start = startRides.back();
     }
     e.length = e.survey.length;
     e.highestClimb = e.survey.highestClimb;
     e.steepest = e.survey.steepest;
     e.largestGap = e.survey.largestGap;
 
-    // The best bike: the first of the garage that finishes with any style.
+    // The best bike: the first of the garage that finishes with any style, the styles tried in
+    // the order they did with the starting bike (the one that got furthest first).
     e.best = e.start;
     if (!e.start.finished()) {
+        std::vector<std::pair<RideResult, const RidingStyle*>> ranked;
+        for (std::size_t i = 0; i < styles.size(); ++i) ranked.emplace_back(startRides[i], &styles[i]);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return better(a.first, b.first); });
         for (int bike : bikeOrder()) {
             bool done = false;
-            for (const RidingStyle& style : styles) {
+            for (const auto& [unused, stylePtr] : ranked) {
+                const RidingStyle& style = *stylePtr;
                 RideResult r = ride(bike, 0, style, nullptr);
                 if (better(r, e.best)) e.best = r;
                 if (r.finished()) {
