@@ -352,6 +352,11 @@ def button(svg, p, ctx):
     name = p.get("icon")
     pad = bh * 0.2
     left, right = bx + pad + 1, bx + bw - pad - 1
+    if not name:
+        # The caption stays clear of the nails at the board's ends (placed as wood_panel places them).
+        r, nr = min(bh * 0.28, 7), max(0.9, min(2.0, bh * 0.06))
+        clear = r * 0.55 + nr * 2.6 + 1.0
+        left, right = max(left, bx + clear), min(right, bx + bw - clear)
     if name:
         s = bh * 0.66
         if p.get("icon_side") == "right":
