@@ -68,6 +68,12 @@ The design language (one file per chapter; '#' starts a comment; indentation is 
   module rock X Y W H               a block W wide whose top is at Y, reaching H down (set into
                                     the ground: a step, a shelf, a boulder)
   module poly X Y X Y ...           any polygon, corners in track pixels
+  module roof X0 X1 CLEAR [T]       a flat slab whose underside is CLEAR above the highest ground
+                                    between X0 and X1 (default T 18): a roof over the track
+  module tunnel X0 X1 CLEAR [T]     a slab whose underside follows the ground CLEAR above it
+  module boulder X W H              a rock W wide at X standing H above the ground there
+  module hang X W CLEAR [H]         a rock hanging from the dark, W wide and H tall (default 60),
+                                    its tip CLEAR above the highest ground beneath it
   module raw W H PX PY TEX          a module given as is: box, position, texture, then its points in
   X Y ...                           metres, one pair a line (level 17's overhang)
 """
@@ -487,7 +493,24 @@ def wobble(seed, i):
     return (v - math.floor(v)) * 2 - 1
 
 
-def module_polygon(level, where, w, index):
+def ground_at(g, x):
+    """The ground's height at x (the higher side at a wall)."""
+    best = None
+    for (x0, y0), (x1, y1) in zip(g.pts, g.pts[1:]):
+        if x0 <= x <= x1:
+            y = max(y0, y1) if x1 == x0 else y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+            best = y if best is None else max(best, y)
+    if best is None:
+        raise DesignError("x %.1f lies off the ground (0 to %.1f)" % (x, g.x))
+    return best
+
+
+def ground_top(g, x0, x1):
+    ys = [ground_at(g, x0), ground_at(g, x1)] + [y for x, y in g.pts if x0 <= x <= x1]
+    return max(ys)
+
+
+def module_polygon(level, where, w, index, g):
     k = w[0]
     args = [number(v, where) for v in w[1:]]
 
@@ -521,6 +544,43 @@ def module_polygon(level, where, w, index):
         outer = [(cx + (r + t) * math.cos(math.radians(a0 + (a1 - a0) * i / n)),
                   cy + (r + t) * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
         return inner + list(reversed(outer))
+    if k == "roof":
+        want((3, 4), "roof X0 X1 CLEAR [T]")
+        x0, x1, clear = args[:3]
+        t = args[3] if len(args) == 4 else 18.0
+        y = ground_top(g, x0, x1) + clear + t
+        return slab(line_points(x0, y, x1, y), t)
+    if k == "tunnel":
+        want((3, 4), "tunnel X0 X1 CLEAR [T]")
+        x0, x1, clear = args[:3]
+        t = args[3] if len(args) == 4 else 18.0
+        n = max(2, min(30, int(math.ceil((x1 - x0) / 40))))
+        top = []
+        for i in range(n + 1):
+            x = x0 + (x1 - x0) * i / n
+            # Clear of the ground a little either side too, so a crest never pokes up under it.
+            top.append((x, ground_top(g, max(0.0, x - 20), min(g.x, x + 20)) + clear + t))
+        return slab(top, t)
+    if k == "boulder":
+        want((3,), "boulder X W H")
+        x, width, height = args
+        y = max(ground_at(g, x), ground_at(g, x + width)) + height
+        b = min(8.0, width / 6)
+        bottom = min(ground_at(g, x), ground_at(g, x + width)) - 30
+        return [(x, y - b), (x + b, y), (x + width - b, y), (x + width, y - b),
+                (x + width - b / 2, bottom), (x + b / 2, bottom)]
+    if k == "hang":
+        want((3, 4), "hang X W CLEAR [H]")
+        x, width, clear = args[:3]
+        height = args[3] if len(args) == 4 else 60.0
+        tip = ground_top(g, x, x + width) + clear
+        seed = level.number * 17 + index
+        # Broad at the top, narrowing in rough steps to a blunt tip a little off its middle.
+        return [(x, tip + height), (x + width, tip + height),
+                (x + width * 0.85, tip + height * (0.55 + 0.1 * wobble(seed, 1))),
+                (x + width * (0.62 + 0.05 * wobble(seed, 2)), tip + height * 0.2), (x + width * 0.5, tip),
+                (x + width * (0.38 + 0.05 * wobble(seed, 3)), tip + height * 0.25),
+                (x + width * 0.15, tip + height * (0.6 + 0.1 * wobble(seed, 4)))]
     if k == "arch":
         want((4, 5), "arch X0 X1 Y RISE [T]")
         x0, x1, y, rise = args[:4]
@@ -637,7 +697,7 @@ def make_level(level, chapter_file):
             w, h, px, py, tex = (number(v, where) for v in words[1:])
             modules.append((w, h, px, py, int(tex), raw))
         else:
-            poly = module_polygon(level, where, words, index)
+            poly = module_polygon(level, where, words, index, g)
             modules.append(place_module(level, starts, poly))
     for i, m in enumerate(modules, start=1):
         if not MODULE_POINTS[0] <= len(m[5]) <= MODULE_POINTS[1]:
