@@ -62,12 +62,15 @@ protected:
                 return m->riderLegUp.get();
         }
     }
-    // A race settled on the ground, its rider untouched so far.
+    // A race settled on the ground, its rider untouched so far, the purse holding the setup's coins
+    // (a coin of the scatter may lie at the start).
     void startSettled(const RaceSetup& s) {
         start(s);
         frames(30);
         ASSERT_FALSE(bike()->Destroyed());
         ASSERT_EQ(race()->riderHits, 0);
+        profile()->coins = s.coins;
+        gm()->raceCoins = 0;
     }
     // Hits of the head on the ground, all judged in one frame.
     void headHits(int n) {
@@ -94,8 +97,9 @@ TEST_F(ContactsTest, ACoinTouchedByManyPartsInOneStepPaysOnce) {
     EXPECT_EQ(coin->body, nullptr);
     EXPECT_EQ(coin->getParent(), nullptr);
     EXPECT_EQ(rl::Audio::instance().lastEffect(), "star.mp3");
-    EXPECT_NE(messageSaying(hud(), "+10 COINS"), nullptr);
-    EXPECT_EQ(hudtest::messages(hud()).size(), 1u) << "one message";
+    int shown = 0;
+    for (rl::LabelTTF* l : hudtest::messages(hud())) shown += l->getString() == "+10 COINS";
+    EXPECT_EQ(shown, 1) << "one message";
     coin->release();
 
     // The same from recorded contacts: the front wheel and the leg, in either order of fixtures.
