@@ -1,5 +1,6 @@
 #pragma once
-// The race layer: the Box2D world of one race, the hill line it rides on (HillTerrain), the bike
+// The race layer: the Box2D world of one race, the hill line it rides on (HillTerrain), what stands
+// on it (TrackObjects: coins, boards, logs, bridges, the scatter and the track's miniature), the bike
 // and rider, the camera, the clock and the race's end. One subclass per level (particleLevel1 …
 // particleLevel90) fills the createLevel and createModules hooks.
 //
@@ -8,7 +9,7 @@
 // Files: mainSceneLayer.cpp (assembly, teardown), mainSceneLayerUpdate.cpp (update, clock,
 // camera, draw, end), mainSceneLayerInput.cpp (pedals, lean, touches, tilt, back key),
 // mainSceneLayerContacts.cpp (recorded contacts), mainSceneLayerScoring.cpp (finish tally,
-// profile, hand-over), mainSceneLayerObjects.cpp (placed objects, bridges, ground scatter).
+// profile, hand-over).
 #include <box2d/box2d.h>
 
 #include "base/Ref.h"
@@ -16,6 +17,7 @@
 #include "bike/MotorCycle.h"
 #include "scene/Layer.h"
 #include "terrain/HillTerrain.h"
+#include "terrain/TrackObjects.h"
 
 namespace rl {
 class Scene;
@@ -24,9 +26,8 @@ class ContactListener;
 class LevelData;
 class mainSceneGround;
 class mainSceneHud;
-struct LevelStep;
 
-class mainSceneLayer : public rl::Layer, public HillTerrain {
+class mainSceneLayer : public rl::Layer, public HillTerrain, public TrackObjects {
 public:
     static constexpr int kMaxGoods = 16;
     static constexpr float kStep = 1.0f / 60;  // one world step per frame, whatever the frame took
@@ -53,13 +54,8 @@ public:
     // --- the level's hooks
     virtual void createLevel();
     virtual void createModules();
-    // A placed object or bridge of the level's data (createBridge, addStaticBoard, …).
-    virtual void placeLevelObject(const LevelStep& step);
-    void createBridge(float y, int planks);
-    // Ground scatter and the HUD's track profile (coins, trees, markers, hard-mode obstacles).
-    void insertStaticGroundObjects();
-    void generateWayPoints();
-    void insertDynamicGroundObjectsWhole();
+    // Placed objects, bridges, the ground scatter and the track's miniature come from TrackObjects
+    // (placeLevelObject, createBridge, insertStaticGroundObjects, generateWayPoints, …).
 
     // --- per-frame update and clock
     void update(float dt) override;
@@ -135,6 +131,12 @@ protected:
     b2World* terrainWorld() const override { return world; }
     rl::Node* terrainLayer() override { return this; }
     float terrainViewLeftX() const override { return viewLeftX; }
+    void decorateModuleEdge(rl::Vec2 a, rl::Vec2 b) override { decorateModuleEdgeObjects(a, b); }
+    // TrackObjects
+    b2World* objectsWorld() const override { return world; }
+    b2Body* objectsGroundBody() const override { return groundBody; }
+    rl::Node* objectsLayer() override { return this; }
+    HillTerrain& objectsTerrain() override { return *this; }
 
     // The level classes' hooks: the steps and modules of the level's data file, read once a race.
     void createLevelFromData(int level);

@@ -155,18 +155,7 @@ void mainSceneLayer::syncSprites() {
                 moto->frontWheelShadow->setRotation(q->getRotation());
             }
         }
-        if (k == 39) {
-            const rl::Vec2 at = q->getPosition();
-            if (at.x > q->spanFrom && at.x < q->spanTo) {
-                const float h = q->getContentSize().height;
-                const float depth = std::clamp(q->refY + 0.25f * h - at.y, 0.0f, h);
-                if (b->GetType() == b2_dynamicBody && h > 0) {
-                    const b2Vec2 lift = b->GetWorldVector(b2Vec2(0, depth * b->GetMass() * 40 / h));
-                    b->ApplyForce(lift, b->GetWorldCenter(), true);
-                }
-            }
-            if (b->GetType() != b2_staticBody) b->SetLinearVelocity(0.98f * b->GetLinearVelocity());
-        }
+        if (k == TrackObjects::kTagFloatingDrum) applyFloatingDrumBuoyancy(q, b);
         if (isHazard(k) && q->getPosition().y < 0 && removalCount < kMaxRemovalsPerFrame)
             removals[removalCount++] = b;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/Audio.h"
+#include "coins_rig.h"
 #include "race_rig.h"
 #include "scene/Scene.h"
 
@@ -57,6 +58,7 @@ TEST_F(RaceTest, ARiderDroppedHeadFirstWrecksWithGearZero) {
     s.gear = 0;
     s.coins = 50;
     start(s);
+    coinsrig::removeCoins(race());  // only the repair may change the balance
     frames(30);
     ASSERT_FALSE(bike()->Destroyed());
     race()->lastFlipBonusSecond = GameManager::getTickCount() + 1000;  // no upside-down bonus here
