@@ -133,7 +133,9 @@ void GameManager::playBgAudio(bool menu) {
         menuMusicOn = true;
         return;
     }
-    if (!menuMusicOn) return;  // the race music already plays (a restart)
+    // A restart keeps the race music that already plays; a race entered with no music before it
+    // (started straight from the command line) starts it.
+    if (!menuMusicOn && !audio.currentMusic().empty()) return;
     int bike = GameState::sharedGameState()->activeBike;
     bool heavy = bike == 5 || bike == 6 || bike == 10 || bike == 11;
     audio.playBackgroundMusic(heavy ? "bgaudio2.mp3" : "bgaudio.mp3", true);

@@ -108,6 +108,33 @@ TEST(GameManagerTest, MenuMusicStartsOnceAndTheRaceMusicFollowsTheBike) {
     }
 }
 
+TEST(GameManagerTest, ARaceWithNoMusicBeforeItStartsTheRaceMusic) {
+    SharedProfile profile;
+    LogRecorder log;
+    auto& audio = rl::Audio::instance();
+    GameManager* gm = GameManager::sharedGameManager();
+    GameState::sharedGameState()->activeBike = 5;
+
+    // Straight into a race: nothing played yet, no menu music.
+    audio.stopBackgroundMusic();
+    gm->menuMusicOn = false;
+    int starts = audio.musicStarts();
+    gm->playBgAudio(false);
+    EXPECT_EQ(audio.musicStarts(), starts + 1);
+    EXPECT_EQ(audio.currentMusic(), "bgaudio2.mp3");
+    EXPECT_FALSE(gm->menuMusicOn);
+    gm->playBgAudio(false);  // the retry keeps it
+    EXPECT_EQ(audio.musicStarts(), starts + 1);
+
+    // Then out to the menu and back into a race: the usual switch.
+    gm->playBgAudio(true);
+    EXPECT_EQ(audio.currentMusic(), "menubgaudio.mp3");
+    starts = audio.musicStarts();
+    gm->playBgAudio(false);
+    EXPECT_EQ(audio.musicStarts(), starts + 1);
+    EXPECT_EQ(audio.currentMusic(), "bgaudio2.mp3");
+}
+
 TEST(GameManagerTest, LocalisedPictureNames) {
     rl::setCurrentLanguage(rl::Language::English);
     EXPECT_FALSE(GameManager::isCN());
