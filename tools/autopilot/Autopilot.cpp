@@ -21,15 +21,20 @@ constexpr float kPi = 3.14159265f;
 // spin and kicks it with 4.5 × its inertia × −π x; the heavy wheels and the rider take most of
 // it). On the ground the same tilt works against the wheels and the bike's weight.
 constexpr float kTurnPerTilt = 4.5f;
-constexpr float kMaxTilt = 1.0f;      // a phone tilted a quarter turn
-constexpr int kPedalHoldFrames = 5;   // fingers are not faster than this
-constexpr float kHeadHeight = 2.9f;   // m from the track to the top of the rider's head, and a margin
-constexpr float kRiderRoom = 3.0f;    // m above the track the rider's head needs, with a margin
-constexpr float kCeilingLook = 6.0f;  // m ahead of the front wheel that overhead ground matters
-constexpr float kFullSpeed = 30.0f;   // m/s: more than any bike makes, so the throttle stays on
-constexpr float kAccel = 2.0f;        // m/s²: what the throttle adds on flat ground, roughly
-constexpr float kCoastDecel = 0.8f;   // m/s²: what coasting and the brake take off on flat ground
-constexpr float kLipMargin = 0.6f;    // m: where the front wheel waits before a lip
+constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
+constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
+constexpr int kStuckFrames = 40;     // at a standstill on the throttle this long: stuck
+constexpr int kTapFrames = 120;      // then tap for two seconds ...
+constexpr int kTapPeriod = 6;        // ... pressing and lifting every tenth of a second
+constexpr float kHeadHeight = 2.9f;  // m from the track to the top of the rider's head, and a margin
+constexpr float kRiderRoom = 3.0f;   // m above the track the rider's head needs, with a margin
+constexpr float kCeilingLook = 6.0f;
+constexpr float kDropLook = 8.0f;    // m ahead of the front wheel that a step down is planned for  // m ahead
+                                     // of the front wheel that overhead ground matters
+constexpr float kFullSpeed = 30.0f;  // m/s: more than any bike makes, so the throttle stays on
+constexpr float kAccel = 2.0f;       // m/s²: what the throttle adds on flat ground, roughly
+constexpr float kCoastDecel = 0.8f;  // m/s²: what coasting and the brake take off on flat ground
+constexpr float kLipMargin = 0.6f;   // m: where the front wheel waits before a lip
 enum Finger { kThrottleFinger = 1, kBrakeFinger = 2, kClockwiseFinger = 3, kCounterFinger = 4 };
 
 float wrapAngle(float a) { return std::remainder(a, 2 * kPi); }
@@ -141,22 +146,34 @@ void Autopilot::findEdge(const Profile& ground, float frontX, Aim& a) {
     }
 }
 
-bool Autopilot::headClears(const GroundProbe& probe, const Aim& a, float speed) {
-    // The head's flight from the lip (it rides a metre behind the front wheel, two above the
-    // track), until the wheels would have come down on the far side.
+bool Autopilot::headClears(const GroundProbe& probe, const Profile& ground, b2Vec2 lip, float slope,
+                           float speed) {
+    // The head's flight from a lip (it rides a metre behind the front wheel, above the track),
+    // until the wheels would have come down again.
     const float g = -GameManager::getGravity();
-    b2Vec2 p(a.edgeX - 1.0f, a.edgeY + kHeadHeight);
+    b2Vec2 p(lip.x - 1.0f, lip.y + kHeadHeight);
     // The suspension throws the bike up a little as it leaves the lip.
-    b2Vec2 v(speed * std::cos(a.lipSlope), speed * std::sin(a.lipSlope) + 0.8f);
+    b2Vec2 v(speed * std::cos(slope), speed * std::sin(slope) + 0.8f);
     const float dt = 1.0f / 20;
     for (int i = 0; i < 60; ++i) {
         const b2Vec2 next = p + dt * v + b2Vec2(0, 0.5f * g * dt * dt);
         if (probe.cast(p, next).hit) return false;
-        if (next.y - kHeadHeight < a.edgeY - 3.0f) break;  // well down: landed
+        const float wheelY = next.y - kHeadHeight;
+        float floor = 0;
+        if (next.x > lip.x + 1.0f && ground.at(next.x + 1.0f, floor) && wheelY <= floor) break;  // down again
+        if (wheelY < lip.y - 4.0f) break;  // well down: landed, or gone
         p = next;
         v.y += g * dt;
     }
     return true;
+}
+
+float Autopilot::clearSpeed(const GroundProbe& probe, const Profile& ground, b2Vec2 lip, float slope,
+                            float from, float least) {
+    // The fastest speed, from `from` down to `least`, at which the head clears; least if none.
+    float speed = from;
+    while (speed > least && !headClears(probe, ground, lip, slope, speed)) speed -= 0.5f;
+    return std::max(speed, least);
 }
 
 float Autopilot::topSpeed(const MotorCycle* m) {
@@ -223,8 +240,28 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     // something hanging over the flight at that speed.
     if (a.holeAhead && a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed) {
         const float least = a.jumpSpeed * 1.05f + 0.5f;
-        a.jumpWant = std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f);
-        while (a.jumpWant > least && !headClears(probe, a, a.jumpWant)) a.jumpWant -= 0.5f;
+        a.jumpWant = clearSpeed(probe, ground, b2Vec2(a.edgeX, a.edgeY), a.lipSlope,
+                                std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f), least);
+    }
+
+    // A step down ahead with something hanging over where the bike would come down: slow enough
+    // to drop before it, not fly into it.
+    if (a.grounded && !a.holeAhead) {
+        for (int i = 0; i + 1 < ground.n; ++i) {
+            const float x = ground.x0 + i * Profile::kStep;
+            if (x < front.x - 0.25f || !ground.found[i] || !ground.found[i + 1]) continue;
+            if (x > front.x + kDropLook) break;
+            if (ground.y[i] - ground.y[i + 1] < 1.2f * Profile::kStep) continue;
+            const int back = std::max(0, i - 4);
+            const float slope = ground.found[back]
+                                    ? std::atan2(ground.y[i] - ground.y[back], (i - back) * Profile::kStep)
+                                    : 0;
+            const b2Vec2 lip(x, ground.y[i]);
+            const float now = std::max(2.0f, v.x + 1.0f);
+            if (!headClears(probe, ground, lip, slope, now))
+                a.dropCap = clearSpeed(probe, ground, lip, slope, now, 1.5f);
+            break;
+        }
     }
 
     // Ground overhead: the least room between the track and whatever hangs over it, just ahead.
@@ -459,6 +496,11 @@ void Autopilot::drive() {
     if (a.grounded && !a.lifting && wrapAngle(theta - a.slope) > style_.wheelieLimit) throttle = false;
     if (std::fabs(err) > 1.2f) throttle = false;
     if (a.grounded && v.x > want + 4.0f && !jump) brake = true;
+    if (a.dropCap > 0) {
+        want = std::min(want, a.dropCap);
+        throttle = v.x < want;
+        if (v.x > a.dropCap + 0.5f && (m->getMotorSpeed() < -0.01f || std::fabs(v.x) >= 2.5f)) brake = true;
+    }
     // In the air the wheels' motor turns the bike: speeding them up lifts the nose, letting
     // them slow lowers it.
     if (!a.grounded && err < -0.15f) throttle = false;
@@ -475,19 +517,20 @@ void Autopilot::drive() {
         slowFrames_ = 0;
     }
 
-    // Stuck against a rise: roll back a little, then go again with a kick.
-    if (a.grounded && throttle_ && std::fabs(v.x) < 0.4f)
+    // Stuck against a rise: tap the throttle, as a player would; each fresh press at a crawl
+    // kicks the bike on.
+    if (a.grounded && throttle && !wait && std::fabs(v.x) < 0.4f)
         ++slowFrames_;
-    else
+    else if (std::fabs(v.x) > 1.5f)
         slowFrames_ = 0;
-    if (slowFrames_ > 60) {
-        backOffFrames_ = 30;
+    if (slowFrames_ > kStuckFrames) {
+        tapFrames_ = kTapFrames;
         slowFrames_ = 0;
     }
-    if (backOffFrames_ > 0) {
-        --backOffFrames_;
-        throttle = false;
-        brake = backOffFrames_ > 15;
+    if (tapFrames_ > 0) {
+        --tapFrames_;
+        throttle = (tapFrames_ / kTapPeriod) % 2 == 0;
+        brake = false;
     }
     setPedals(throttle, brake);
 }

@@ -7,6 +7,8 @@
 // The plan, in short: throttle unless the bike goes fast enough or the front climbs too far; on
 // the ground keep the chassis along the ground under and just ahead of the wheels (a little
 // forward on climbs); in the air turn it to the slope where the flight is going to land.
+#include <box2d/box2d.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +69,7 @@ private:
         bool jumpable = false;   // the plan: jump it ...
         float jumpWant = 0;      // ... at this speed (0: flat out)
         float edgeY = 0, lipSlope = 0;
+        float dropCap = 0;       // m/s: the most a step down ahead may be taken at (0: no limit)
         bool wallAhead = false;  // a step up
         float wallX = 0, wallTop = 0;
         bool lifting = false;  // front up for a step
@@ -89,7 +92,10 @@ private:
     static void findEdge(const Profile& ground, float frontX, Aim& a);
     static float carrierSpeed(const MotorCycle* m);
     static float topSpeed(const MotorCycle* m);
-    static bool headClears(const GroundProbe& probe, const Aim& a, float speed);
+    static bool headClears(const GroundProbe& probe, const Profile& ground, b2Vec2 lip, float slope,
+                           float speed);
+    static float clearSpeed(const GroundProbe& probe, const Profile& ground, b2Vec2 lip, float slope,
+                            float from, float least);
     void steerTilt(float turnRate);
     void steerTouch(float turnRate, float currentRate);
     void setPedals(bool throttle, bool brake);
@@ -105,6 +111,6 @@ private:
     int pedalHold_ = 0;       // frames left before the pedals may change again
     int airFrames_ = 0;
     int slowFrames_ = 0;
-    int backOffFrames_ = 0;
+    int tapFrames_ = 0;
     float waitingAt_ = 0;  // the lip of the hole it waits at, 0 when none
 };

@@ -90,7 +90,7 @@ LevelEntry LevelReport::rideLevel(int level, const ReportOptions& options, bool 
     // The best bike: the first of the garage that finishes with any style, the styles tried in
     // the order they did with the starting bike (the one that got furthest first).
     e.best = e.start;
-    if (!e.start.finished()) {
+    if (!e.start.finished() && e.start.outcome != RideResult::kNoTrack) {
         std::vector<std::pair<RideResult, const RidingStyle*>> ranked;
         for (std::size_t i = 0; i < styles.size(); ++i) ranked.emplace_back(startRides[i], &styles[i]);
         std::stable_sort(ranked.begin(), ranked.end(),

@@ -26,6 +26,8 @@ const char* RideResult::outcomeName(Outcome o) {
             return "crash (twist)";
         case kHits:
             return "crash (hits)";
+        case kNoTrack:
+            return "no track";
         case kOther:
             break;
     }
@@ -36,6 +38,8 @@ std::string RideResult::summary() const {
     char text[96];
     if (finished())
         std::snprintf(text, sizeof text, "finished %.1f s", seconds);
+    else if (outcome == kNoTrack)
+        std::snprintf(text, sizeof text, "no track (the level did not build)");
     else
         std::snprintf(text, sizeof text, "%s at x %.0f", outcomeName(outcome), endX);
     return text;
@@ -64,7 +68,9 @@ RideResult RideRunner::ride(const RideSetup& setup, TrackSurvey* survey) {
     {
         RaceFixture fixture(rs);
         mainSceneLayer* race = fixture.race();
-        if (!race || !race->moto || !race->moto->body) {
+        if (!race || !race->moto || !race->moto->body || race->hillVertexCount < 3) {
+            // No level file, a broken one, or missing pictures: nothing to ride.
+            r.outcome = RideResult::kNoTrack;
             rl::setLogSink(nullptr);
             return r;
         }

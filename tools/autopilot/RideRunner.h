@@ -19,7 +19,7 @@ struct RideSetup {
 };
 
 struct RideResult {
-    enum Outcome { kFinished, kTimeout, kFall, kTwist, kHits, kOther };
+    enum Outcome { kFinished, kTimeout, kFall, kTwist, kHits, kOther, kNoTrack };
     int level = 0, bike = 0, gear = 0;
     std::string style;
     Outcome outcome = kOther;
