@@ -254,7 +254,9 @@ def length_of(word, ground, where):
         word = "@%r" % ground.track_end
     if word.startswith("@"):
         end = number(word[1:], where)
-        if end <= ground.x:
+        if abs(end - ground.x) < 1e-6:
+            return 0.0  # already there
+        if end < ground.x:
             raise DesignError("%s: @%s lies behind the ground's end at x %.1f" % (where, word[1:], ground.x))
         return end - ground.x
     v = number(word, where)
