@@ -158,6 +158,16 @@ TEST_F(AutopilotTest, AHoleTooWideToJumpIsWaitedAt) {
     EXPECT_GT(r.endX, 380) << "it rode up to the lip";
 }
 
+// With no ground to ride the race would end at once at the finish line: no finish.
+TEST_F(AutopilotTest, ALevelThatDoesNotBuildIsNoFinish) {
+    char tmpl[] = "/tmp/rl-autopilot-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const RideResult r = RideRunner::ride(rideOf(tmpl, "steady"));
+    rmdir(tmpl);
+    EXPECT_EQ(r.outcome, RideResult::kNoTrack);
+    EXPECT_FALSE(r.finished());
+}
+
 TEST_F(AutopilotTest, TheSurveyMeasuresLengthClimbsAndHoles) {
     ScratchLevel level({{0, 100},
                         {300, 100},
