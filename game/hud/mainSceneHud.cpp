@@ -4,6 +4,7 @@
 // Sections: building · what the race tells it · pause · control buttons
 #include "hud/mainSceneHud.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "actions/Actions.h"
@@ -32,19 +33,6 @@ constexpr float kAlertHalfPulse = 0.25f, kAlertScale = 1.2f;
 constexpr rl::Color4F kOutlineColor{120 / 255.0f, 82 / 255.0f, 21 / 255.0f, 128 / 255.0f};
 constexpr float kOutlineWidth = 2;
 constexpr float kPressedScale = 0.8f;  // a held button shrinks
-
-// The race layer's way points: the track's miniature in screen points, laid out by the race.
-template <class Race>
-auto wayPointsOf(const Race* race, int& count) -> decltype(race->wayPointCount, (const rl::Vec2*)nullptr) {
-    count = race->wayPointCount;
-    return race->wayPoints;
-}
-// A race layer without way points draws no miniature.
-inline const rl::Vec2* wayPointsOf(const void*, int& count) {
-    count = 0;
-    return nullptr;
-}
-constexpr int kMaxOutlinePoints = 1000;
 
 bool ownsTimeBonus() {
     const GameState* profile = GameState::sharedGameState();
@@ -189,13 +177,10 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
 }
 
 void mainSceneHud::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
-    if (!raceLayer) return;
-    int n = 0;
-    const rl::Vec2* way = wayPointsOf(raceLayer, n);
-    if (!way || n < 2) return;
-    if (n > kMaxOutlinePoints) n = kMaxOutlinePoints;
-    rl::Vec2 points[kMaxOutlinePoints];
-    for (int i = 0; i < n; ++i) points[i] = nodeToWorld.apply(way[i]);
+    if (!raceLayer || raceLayer->wayPointCount < 2) return;
+    const int n = std::min(raceLayer->wayPointCount, static_cast<int>(TrackObjects::kMaxWayPoints));
+    rl::Vec2 points[TrackObjects::kMaxWayPoints];
+    for (int i = 0; i < n; ++i) points[i] = nodeToWorld.apply(raceLayer->wayPoints[i]);
     r.drawLineStrip(points, n, kOutlineWidth, kOutlineColor);
 }
 

@@ -1,0 +1,69 @@
+// The track's miniature under the progress bar: every frame the HUD draws the race's way points as
+// one open line, 2 points wide, in a half-transparent brown.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hud_rig.h"
+#include "render/NullRenderer.h"
+
+namespace {
+
+// Keeps the line strips of the last frame.
+class LineRecorder : public rl::NullRenderer {
+public:
+    struct Strip {
+        std::vector<rl::Vec2> points;
+        float width;
+        rl::Color4F color;
+    };
+    void beginFrame(int w, int h, rl::Size design, rl::Color4F clear) override {
+        strips.clear();
+        rl::NullRenderer::beginFrame(w, h, design, clear);
+    }
+    void drawLineStrip(const rl::Vec2* points, int count, float width, rl::Color4F color) override {
+        strips.push_back({std::vector<rl::Vec2>(points, points + count), width, color});
+        rl::NullRenderer::drawLineStrip(points, count, width, color);
+    }
+    std::vector<Strip> strips;
+};
+
+}  // namespace
+
+TEST_F(HudRaceTest, TheTrackMiniatureIsDrawnFromTheWayPointsEveryFrame) {
+    LineRecorder recorder;
+    for (int level : {1, 32}) {
+        SCOPED_TRACE(level);
+        RaceSetup s = setupFor(level);
+        s.renderer = &recorder;
+        start(s);
+        ASSERT_GE(race()->wayPointCount, 2);
+        for (int frame = 0; frame < 3; ++frame) {
+            frames(1);
+            std::vector<const LineRecorder::Strip*> outlines;
+            for (const LineRecorder::Strip& st : recorder.strips)
+                if (st.width == 2) outlines.push_back(&st);
+            ASSERT_EQ(outlines.size(), 1u) << "one miniature a frame";
+            const LineRecorder::Strip& line = *outlines.front();
+            EXPECT_FLOAT_EQ(line.color.r, 120 / 255.0f);
+            EXPECT_FLOAT_EQ(line.color.g, 82 / 255.0f);
+            EXPECT_FLOAT_EQ(line.color.b, 21 / 255.0f);
+            EXPECT_FLOAT_EQ(line.color.a, 128 / 255.0f);
+            ASSERT_EQ(line.points.size(), static_cast<size_t>(race()->wayPointCount));
+            for (int i = 0; i < race()->wayPointCount; ++i)
+                EXPECT_EQ(line.points[i], race()->wayPoints[i]) << i;
+        }
+        // It lies along the progress bar, 250 × 10 points (way points closer than 10 to the one
+        // before are left out, so the line may stop a little short of the end).
+        const float cx = hud()->progressBoard->getPosition().x;
+        const float bottom = 0.04f * win().height;
+        EXPECT_NEAR(race()->wayPoints[0].x, cx - 125, 0.01f);
+        EXPECT_GT(race()->wayPoints[race()->wayPointCount - 1].x, cx + 125 - 10);
+        for (int i = 0; i < race()->wayPointCount; ++i) {
+            EXPECT_LE(race()->wayPoints[i].x, cx + 125 + 0.01f);
+            EXPECT_GE(race()->wayPoints[i].y, bottom - 0.01f);
+            EXPECT_LE(race()->wayPoints[i].y, bottom + 10 + 0.01f);
+        }
+        fixture.reset();
+    }
+}
