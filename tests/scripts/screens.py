@@ -122,7 +122,9 @@ def run(game, script_lines, window, lang, host_answers):
                 "--script", f.name, "--trace"]
         for h in host_answers:
             args += ["--host", h]
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        # Mesa draws with a thread per core unless told otherwise; the machine is shared.
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+                   LP_NUM_THREADS=os.environ.get("LP_NUM_THREADS", "2"))
         r = subprocess.run(args, env=env, stderr=subprocess.PIPE, text=True)
         for line in r.stderr.splitlines():
             if line.startswith("trace:") or "screenshot" in line:
