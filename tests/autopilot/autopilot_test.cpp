@@ -149,13 +149,27 @@ TEST_F(AutopilotTest, AHoleWithAKickerIsJumped) {
 }
 
 // A hole eight metres wide between banks of one height cannot be jumped: the careful rider stops
-// at its lip and waits (here for nothing, so the clock runs out with the bike on the near bank).
+// at its lip and waits for something to carry him over; when nothing comes, he tries the jump.
 TEST_F(AutopilotTest, AHoleTooWideToJumpIsWaitedAt) {
     ScratchLevel level({{0, 100}, {500, 100}, {501, 0}, {760, 0}, {761, 100}, {1400, 100}});
-    const RideResult r = RideRunner::ride(rideOf(level.dir(), "careful"));
-    EXPECT_EQ(r.outcome, RideResult::kTimeout) << r.summary();
-    EXPECT_LT(r.endX, 500);
-    EXPECT_GT(r.endX, 380) << "it rode up to the lip";
+    RaceSetup s = raceOf(false);
+    s.levelDir = level.dir();
+    RaceFixture fixture(s);
+    Autopilot pilot(fixture, *RidingStyle::named("careful"));
+    auto ride = [&](int frames) {
+        for (int f = 0; f < frames && !fixture.race()->raceOver; ++f) {
+            pilot.drive();
+            fixture.frames(1);
+        }
+    };
+    ride(12 * 60);
+    const MotorCycle* bike = fixture.race()->moto.get();
+    EXPECT_FALSE(fixture.race()->raceOver);
+    EXPECT_GT(bike->getPosition().x, 380) << "it rode up to the lip";
+    EXPECT_LT(bike->getPosition().x, 500);
+    EXPECT_LT(std::fabs(bike->body->GetLinearVelocity().x), 0.3f) << "and waits there";
+    ride(50 * 60);
+    EXPECT_EQ(fixture.race()->endReason, mainSceneLayer::kCrash) << "then it tried";
 }
 
 // With no ground to ride the race would end at once at the finish line: no finish.

@@ -21,13 +21,15 @@ constexpr float kPi = 3.14159265f;
 // spin and kicks it with 4.5 × its inertia × −π x; the heavy wheels and the rider take most of
 // it). On the ground the same tilt works against the wheels and the bike's weight.
 constexpr float kTurnPerTilt = 4.5f;
-constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
-constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
-constexpr int kStuckFrames = 40;     // at a standstill on the throttle this long: stuck
-constexpr int kTapFrames = 120;      // then tap for two seconds ...
-constexpr int kTapPeriod = 6;        // ... pressing and lifting every tenth of a second
-constexpr float kHeadHeight = 2.9f;  // m from the track to the top of the rider's head, and a margin
-constexpr float kRiderRoom = 3.0f;   // m above the track the rider's head needs, with a margin
+constexpr float kMaxTilt = 1.0f;       // a phone tilted a quarter turn
+constexpr int kPedalHoldFrames = 5;    // fingers are not faster than this
+constexpr int kStuckFrames = 40;       // at a standstill on the throttle this long: stuck
+constexpr int kTapFrames = 120;        // then tap for two seconds ...
+constexpr int kLongestWait = 15 * 60;  // frames at a lip before giving up on a carrier
+constexpr int kLastTrySeconds = 8;     // race seconds left when waiting ends anyway
+constexpr int kTapPeriod = 6;          // ... pressing and lifting every tenth of a second
+constexpr float kHeadHeight = 2.9f;    // m from the track to the top of the rider's head, and a margin
+constexpr float kRiderRoom = 3.0f;     // m above the track the rider's head needs, with a margin
 constexpr float kCeilingLook = 6.0f;
 constexpr float kDropLook = 8.0f;    // m ahead of the front wheel that a step down is planned for  // m ahead
                                      // of the front wheel that overhead ground matters
@@ -477,8 +479,13 @@ void Autopilot::drive() {
             jump = reachable >= a.jumpSpeed || !stop;
         else
             jump = !style_.waitAtBlindHoles || !stop;
+        // Nothing came to carry the bike across in two trips of a ferry, or the clock runs
+        // out: a try at the jump beats the time-out.
+        if (!jump && stillWaiting && (waitFrames_ > kLongestWait || race->timeLeft < kLastTrySeconds))
+            jump = true;
         wait = !jump;
     }
+    waitFrames_ = wait && waitingAt_ > 0 && std::fabs(a.edgeX - waitingAt_) < 0.5f ? waitFrames_ + 1 : 0;
     waitingAt_ = wait ? a.edgeX : 0;
     last_.jumpable = jump;
 

@@ -112,5 +112,6 @@ private:
     int airFrames_ = 0;
     int slowFrames_ = 0;
     int tapFrames_ = 0;
+    int waitFrames_ = 0;
     float waitingAt_ = 0;  // the lip of the hole it waits at, 0 when none
 };
