@@ -246,23 +246,28 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
                                 std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f), least);
     }
 
-    // A step down ahead with something hanging over where the bike would come down: slow enough
-    // to drop before it, not fly into it.
+    // Where the bike may leave the ground ahead — a step down, or a crest it takes fast — with
+    // something hanging over where it would come down: slow enough to stay under it.
     if (a.grounded && !a.holeAhead) {
-        for (int i = 0; i + 1 < ground.n; ++i) {
+        int lips = 0;
+        for (int i = 4; i + 4 < ground.n && lips < 3; ++i) {
             const float x = ground.x0 + i * Profile::kStep;
             if (x < front.x - 0.25f || !ground.found[i] || !ground.found[i + 1]) continue;
             if (x > front.x + kDropLook) break;
-            if (ground.y[i] - ground.y[i + 1] < 1.2f * Profile::kStep) continue;
-            const int back = std::max(0, i - 4);
-            const float slope = ground.found[back]
-                                    ? std::atan2(ground.y[i] - ground.y[back], (i - back) * Profile::kStep)
-                                    : 0;
+            const bool known = ground.found[i - 4] && ground.found[i + 4];
+            const float before = known ? std::atan2(ground.y[i] - ground.y[i - 4], 4 * Profile::kStep) : 0;
+            const float after = known ? std::atan2(ground.y[i + 4] - ground.y[i], 4 * Profile::kStep) : 0;
+            const bool step = ground.y[i] - ground.y[i + 1] >= 1.2f * Profile::kStep;
+            const bool crest = known && before - after > 0.35f;
+            if (!step && !crest) continue;
+            ++lips;
             const b2Vec2 lip(x, ground.y[i]);
             const float now = std::max(2.0f, v.x + 1.0f);
-            if (!headClears(probe, ground, lip, slope, now))
-                a.dropCap = clearSpeed(probe, ground, lip, slope, now, 1.5f);
-            break;
+            if (!headClears(probe, ground, lip, before, now)) {
+                const float cap = clearSpeed(probe, ground, lip, before, now, 1.5f);
+                a.dropCap = a.dropCap > 0 ? std::min(a.dropCap, cap) : cap;
+            }
+            i += 4;  // one lip at a time
         }
     }
 
