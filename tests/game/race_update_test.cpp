@@ -8,6 +8,7 @@
 
 #include "audio/Audio.h"
 #include "bike/Box2DSprite.h"
+#include "coins_rig.h"
 #include "race/mainSceneGround.h"
 #include "race_rig.h"
 #include "scene/ParallaxNode.h"
@@ -90,6 +91,7 @@ TEST_F(RaceTest, TheUpsideDownBonusPaysWithinFourteenDegreesPastUpsideDown) {
 
 TEST_F(RaceTest, HazardsThatFallBelowTheZeroLineAreRemovedWithTheirSprites) {
     start(1);
+    coinsrig::removeCoins(race());  // a coin picked up at the start would leave the world too
     frames(1);
     const struct {
         int tag;
