@@ -1,6 +1,7 @@
 // The code rider: reading the bike and the ground on screen, then fingers and tilt.
 //
-// Sections: what it sees · where it wants the chassis · steering · pedals · the frame's decision
+// Sections: riding styles · what it sees (the ground ahead, holes, steps, room overhead, flights) ·
+// where it wants the chassis · steering · pedals · the frame's decision
 #include "Autopilot.h"
 
 #include <algorithm>
@@ -21,22 +22,28 @@ constexpr float kPi = 3.14159265f;
 // spin and kicks it with 4.5 × its inertia × −π x; the heavy wheels and the rider take most of
 // it). On the ground the same tilt works against the wheels and the bike's weight.
 constexpr float kTurnPerTilt = 4.5f;
-constexpr float kMaxTilt = 1.0f;       // a phone tilted a quarter turn
-constexpr int kPedalHoldFrames = 5;    // fingers are not faster than this
-constexpr int kStuckFrames = 40;       // at a standstill on the throttle this long: stuck
-constexpr int kTapFrames = 120;        // then tap for two seconds ...
-constexpr int kLongestWait = 15 * 60;  // frames at a lip before giving up on a carrier
-constexpr int kLastTrySeconds = 8;     // race seconds left when waiting ends anyway
-constexpr int kTapPeriod = 6;          // ... pressing and lifting every tenth of a second
-constexpr float kHeadHeight = 2.9f;    // m from the track to the top of the rider's head, and a margin
-constexpr float kRiderRoom = 3.0f;     // m above the track the rider's head needs, with a margin
-constexpr float kCeilingLook = 6.0f;
-constexpr float kDropLook = 8.0f;    // m ahead of the front wheel that a step down is planned for  // m ahead
-                                     // of the front wheel that overhead ground matters
+constexpr float kMaxTilt = 1.0f;     // a phone tilted a quarter turn
 constexpr float kFullSpeed = 30.0f;  // m/s: more than any bike makes, so the throttle stays on
 constexpr float kAccel = 2.0f;       // m/s²: what the throttle adds on flat ground, roughly
 constexpr float kCoastDecel = 0.8f;  // m/s²: what coasting and the brake take off on flat ground
-constexpr float kLipMargin = 0.6f;   // m: where the front wheel waits before a lip
+
+// Fingers
+constexpr int kPedalHoldFrames = 5;  // fingers are not faster than this
+constexpr int kStuckFrames = 40;     // at a standstill on the throttle this long: stuck ...
+constexpr int kTapFrames = 120;      // ... then tap for two seconds,
+constexpr int kTapPeriod = 6;        // pressing and lifting every tenth of a second
+
+// Holes
+constexpr float kLipMargin = 0.6f;     // m: where the front wheel waits before a lip
+constexpr int kLongestWait = 15 * 60;  // frames at a lip before giving up on a carrier
+constexpr int kLastTrySeconds = 8;     // race seconds left when waiting ends anyway
+
+// Room overhead
+constexpr float kHeadHeight = 2.9f;   // m from the track to the top of the rider's head, and a margin
+constexpr float kRiderRoom = 3.0f;    // m above the track the rider's head needs, with a margin
+constexpr float kCeilingLook = 6.0f;  // m ahead of the front wheel that overhead ground matters
+constexpr float kDropLook = 8.0f;     // m ahead of the front wheel that a lip is planned for
+
 enum Finger { kThrottleFinger = 1, kBrakeFinger = 2, kClockwiseFinger = 3, kCounterFinger = 4 };
 
 float wrapAngle(float a) { return std::remainder(a, 2 * kPi); }
@@ -64,32 +71,9 @@ float slopeOf(b2Vec2 a, b2Vec2 b) { return std::atan2(b.y - a.y, std::max(b.x - 
 float slopeOfNormal(b2Vec2 n) { return std::atan2(-n.x, n.y); }
 }  // namespace
 
-const std::vector<RidingStyle>& RidingStyle::all() {
-    static const std::vector<RidingStyle> styles = [] {
-        RidingStyle steady;
-        RidingStyle swift;
-        swift.name = "swift";
-        swift.cruiseSpeed = 30;
-        swift.jumpMargin = 0;  // every jump at full throttle
-        RidingStyle careful;
-        careful.name = "careful";
-        careful.cruiseSpeed = 7;
-        careful.waitAtBlindHoles = true;
-        careful.jumpMargin = 1.15f;
-        return std::vector<RidingStyle>{steady, swift, careful};
-    }();
-    return styles;
-}
-
-const RidingStyle* RidingStyle::named(const std::string& name) {
-    for (const RidingStyle& s : all())
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
 Autopilot::Autopilot(RaceFixture& fixture, const RidingStyle& style) : fixture_(fixture), style_(style) {}
 
-// ---- where it wants the chassis
+// ---- what it sees
 
 Autopilot::Profile Autopilot::readGround(const GroundProbe& probe, float fromX, float toX,
                                          float startY) const {
@@ -178,10 +162,13 @@ float Autopilot::clearSpeed(const GroundProbe& probe, const Profile& ground, b2V
     return std::max(speed, least);
 }
 
-float Autopilot::topSpeed(const MotorCycle* m) {
+float Autopilot::wheelRadius(const MotorCycle* m) {
     const b2Fixture* f = m->rearWheelBody->GetFixtureList();
-    const float radius = f ? f->GetShape()->m_radius : 0.45f;
-    return GameManager::getMotoParam().maxTurns * 2 * kPi * radius * 0.9f;
+    return f ? f->GetShape()->m_radius : 0.45f;
+}
+
+float Autopilot::topSpeed(const MotorCycle* m) {
+    return GameManager::getMotoParam().maxTurns * 2 * kPi * wheelRadius(m) * 0.9f;
 }
 
 float Autopilot::carrierSpeed(const MotorCycle* m) {
@@ -200,13 +187,13 @@ float Autopilot::carrierSpeed(const MotorCycle* m) {
     return n ? sum / n : 0.0f;
 }
 
+// ---- where it wants the chassis
+
 Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     MotorCycle* m = race->moto.get();
     const b2Body* chassis = m->body;
     const b2Vec2 rear = m->rearWheelBody->GetPosition(), front = m->frontWheelBody->GetPosition();
-    const float radius =
-        m->rearWheelBody->GetFixtureList() ? m->rearWheelBody->GetFixtureList()->GetShape()->m_radius : 0.45f;
-    const float wheelbase = std::max(0.5f, b2Distance(rear, front));
+    const float radius = wheelRadius(m);
     const b2Vec2 v = chassis->GetLinearVelocity();
     const GroundProbe probe(race);
     Aim a;
@@ -219,6 +206,19 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     // The track from under the rear wheel to the right edge of the screen.
     const Profile ground = readGround(probe, rear.x - Profile::kStep, probe.right(), rear.y - radius);
     findEdge(ground, front.x, a);
+    findStep(ground, front, radius, a);
+    if (a.holeAhead && a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed)
+        planJump(probe, ground, a);
+    if (a.grounded && !a.holeAhead) planLips(probe, ground, front.x, v.x, a);
+    measureRoom(probe, ground, front.x, a);
+    if (a.grounded)
+        aimOnGround(m, ground, onFront ? nFront : nRear, v, a);
+    else
+        aimInAir(m, probe, v, a);
+    return a;
+}
+
+void Autopilot::findStep(const Profile& ground, b2Vec2 front, float radius, Aim& a) {
     // A step up ahead: a steep rise of at least a third of a metre above the ground the bike is
     // on (the far wall of a pit only leads back up to it).
     float riding = front.y - radius;
@@ -237,82 +237,91 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
         a.wallX = x;
         a.wallTop = ground.y[j];
     }
+}
 
+void Autopilot::planJump(const GroundProbe& probe, const Profile& ground, Aim& a) const {
     // A seen jump: the speed it needs and a margin, less when the rider's head would meet
     // something hanging over the flight at that speed.
-    if (a.holeAhead && a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed) {
-        const float least = a.jumpSpeed * 1.05f + 0.5f;
-        a.jumpWant = clearSpeed(probe, ground, b2Vec2(a.edgeX, a.edgeY), a.lipSlope,
-                                std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f), least);
-    }
+    const float least = a.jumpSpeed * 1.05f + 0.5f;
+    a.jumpWant = clearSpeed(probe, ground, b2Vec2(a.edgeX, a.edgeY), a.lipSlope,
+                            std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f), least);
+}
 
+void Autopilot::planLips(const GroundProbe& probe, const Profile& ground, float frontX, float speed, Aim& a) {
     // Where the bike may leave the ground ahead — a step down, or a crest it takes fast — with
     // something hanging over where it would come down: slow enough to stay under it.
-    if (a.grounded && !a.holeAhead) {
-        int lips = 0;
-        for (int i = 4; i + 4 < ground.n && lips < 3; ++i) {
-            const float x = ground.x0 + i * Profile::kStep;
-            if (x < front.x - 0.25f || !ground.found[i] || !ground.found[i + 1]) continue;
-            if (x > front.x + kDropLook) break;
-            const bool known = ground.found[i - 4] && ground.found[i + 4];
-            const float before = known ? std::atan2(ground.y[i] - ground.y[i - 4], 4 * Profile::kStep) : 0;
-            const float after = known ? std::atan2(ground.y[i + 4] - ground.y[i], 4 * Profile::kStep) : 0;
-            const bool step = ground.y[i] - ground.y[i + 1] >= 1.2f * Profile::kStep;
-            const bool crest = known && before - after > 0.35f;
-            if (!step && !crest) continue;
-            ++lips;
-            const b2Vec2 lip(x, ground.y[i]);
-            const float now = std::max(2.0f, v.x + 1.0f);
-            if (!headClears(probe, ground, lip, before, now)) {
-                const float cap = clearSpeed(probe, ground, lip, before, now, 1.5f);
-                a.dropCap = a.dropCap > 0 ? std::min(a.dropCap, cap) : cap;
-            }
-            i += 4;  // one lip at a time
+    int lips = 0;
+    for (int i = 4; i + 4 < ground.n && lips < 3; ++i) {
+        const float x = ground.x0 + i * Profile::kStep;
+        if (x < frontX - 0.25f || !ground.found[i] || !ground.found[i + 1]) continue;
+        if (x > frontX + kDropLook) break;
+        const bool known = ground.found[i - 4] && ground.found[i + 4];
+        const float before = known ? std::atan2(ground.y[i] - ground.y[i - 4], 4 * Profile::kStep) : 0;
+        const float after = known ? std::atan2(ground.y[i + 4] - ground.y[i], 4 * Profile::kStep) : 0;
+        const bool step = ground.y[i] - ground.y[i + 1] >= 1.2f * Profile::kStep;
+        const bool crest = known && before - after > 0.35f;
+        if (!step && !crest) continue;
+        ++lips;
+        const b2Vec2 lip(x, ground.y[i]);
+        const float now = std::max(2.0f, speed + 1.0f);
+        if (!headClears(probe, ground, lip, before, now)) {
+            const float cap = clearSpeed(probe, ground, lip, before, now, 1.5f);
+            a.dropCap = a.dropCap > 0 ? std::min(a.dropCap, cap) : cap;
         }
+        i += 4;  // one lip at a time
     }
+}
 
+void Autopilot::measureRoom(const GroundProbe& probe, const Profile& ground, float frontX, Aim& a) {
     // Ground overhead: the least room between the track and whatever hangs over it, just ahead.
     for (int i = 0; i < ground.n; i += 2) {
         const float x = ground.x0 + i * Profile::kStep;
-        if (x > front.x + kCeilingLook) break;
+        if (x > frontX + kCeilingLook) break;
         if (!ground.found[i]) continue;
         const GroundProbe::Hit roof =
             probe.cast(b2Vec2(x, ground.y[i] + 0.3f), b2Vec2(x, ground.y[i] + kRiderRoom));
         if (roof.hit) a.headroom = std::min(a.headroom, roof.point.y - ground.y[i]);
     }
+}
 
-    if (a.grounded) {
-        float yr = 0, yf = 0, under;
-        if (ground.at(rear.x, yr) && ground.at(front.x, yf))
-            under = slopeOf(b2Vec2(rear.x, yr), b2Vec2(front.x, yf));
-        else if (onFront)
-            under = slopeOfNormal(nFront);
-        else
-            under = slopeOfNormal(nRear);
-        float ahead = under, ya = 0;
-        const float dx = std::max(0.5f, std::fabs(v.x) * style_.preview);
-        if (ground.at(front.x, yf) && ground.at(front.x + dx, ya))
-            ahead = slopeOf(b2Vec2(front.x, yf), b2Vec2(front.x + dx, ya));
-        a.slope = under;
-        a.angle = 0.5f * (under + ahead) - style_.climbLean * std::max(0.0f, under);
+void Autopilot::aimOnGround(const MotorCycle* m, const Profile& ground, b2Vec2 contactNormal, b2Vec2 v,
+                            Aim& a) const {
+    // Along the ground under the wheels and just ahead of them (a little forward on climbs).
+    const b2Vec2 rear = m->rearWheelBody->GetPosition(), front = m->frontWheelBody->GetPosition();
+    const float radius = wheelRadius(m);
+    const float wheelbase = std::max(0.5f, b2Distance(rear, front));
+    float yr = 0, yf = 0, under;
+    if (ground.at(rear.x, yr) && ground.at(front.x, yf))
+        under = slopeOf(b2Vec2(rear.x, yr), b2Vec2(front.x, yf));
+    else
+        under = slopeOfNormal(contactNormal);
+    float ahead = under, ya = 0;
+    const float dx = std::max(0.5f, std::fabs(v.x) * style_.preview);
+    if (ground.at(front.x, yf) && ground.at(front.x + dx, ya))
+        ahead = slopeOf(b2Vec2(front.x, yf), b2Vec2(front.x + dx, ya));
+    a.slope = under;
+    a.angle = 0.5f * (under + ahead) - style_.climbLean * std::max(0.0f, under);
 
-        // Under something low the rider keeps his head down.
-        if (a.headroom < kRiderRoom) a.angle -= 0.1f;
-        // Up a step: lift the front over its edge, then ride the rear up after it.
-        if (a.wallAhead && a.headroom >= kRiderRoom) {
-            const float d = a.wallX - front.x;
-            const float liftAt = 0.4f + 0.25f * std::max(0.0f, v.x);
-            const float need = a.wallTop - (front.y - radius);
-            if (d < liftAt && need > 0.05f) {
-                const float lift = std::asin(std::clamp((need + 0.25f) / wheelbase, 0.0f, 0.85f));
-                a.angle = std::max(a.angle, under + lift);
-                a.lifting = true;
-            }
+    // Under something low the rider keeps his head down.
+    if (a.headroom < kRiderRoom) a.angle -= 0.1f;
+    // Up a step: lift the front over its edge, then ride the rear up after it.
+    if (a.wallAhead && a.headroom >= kRiderRoom) {
+        const float d = a.wallX - front.x;
+        const float liftAt = 0.4f + 0.25f * std::max(0.0f, v.x);
+        const float need = a.wallTop - (front.y - radius);
+        if (d < liftAt && need > 0.05f) {
+            const float lift = std::asin(std::clamp((need + 0.25f) / wheelbase, 0.0f, 0.85f));
+            a.angle = std::max(a.angle, under + lift);
+            a.lifting = true;
         }
-        return a;
     }
+}
 
-    // In the air: follow the flight down to where the wheels meet ground on screen.
+void Autopilot::aimInAir(const MotorCycle* m, const GroundProbe& probe, b2Vec2 v, Aim& a) const {
+    // Follow the flight down to where the wheels meet ground on screen, and turn the bike to the
+    // slope there.
+    const b2Vec2 rear = m->rearWheelBody->GetPosition(), front = m->frontWheelBody->GetPosition();
+    const float radius = wheelRadius(m);
     const float g = -GameManager::getGravity();
     b2Vec2 p = 0.5f * (rear + front) - b2Vec2(0, radius);
     b2Vec2 vel = v;
@@ -355,7 +364,6 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
             hv.y += g * dt;
         }
     }
-    return a;
 }
 
 // ---- steering

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RidingStyle.h"
 #include "base/Geometry.h"
 #include "director/Input.h"
 
@@ -20,26 +21,6 @@ class GroundProbe;
 class MotorCycle;
 class RaceFixture;
 class mainSceneLayer;
-
-// One riding style. The report tries a few and keeps the best.
-struct RidingStyle {
-    std::string name = "steady";
-    bool touchSteering = false;  // the four buttons instead of tilt and the screen's halves
-    float cruiseSpeed = 11.0f;   // m/s along the track: the throttle rests above it
-    float jumpMargin = 1.3f;     // a seen jump is taken at this many times the speed it needs (0: flat out)
-    float leanGain = 7.0f;       // 1/s: how fast an angle error is turned away
-    float maxTurnRate = 4.5f;    // rad/s
-    float climbLean = 0.25f;     // forward lean per radian of climb
-    float airNoseUp = 0.12f;     // rad: land rear wheel first
-    float wheelieLimit = 0.45f;  // rad above the ground's slope: throttle off
-    float preview = 0.25f;       // s of travel the ground ahead is read at
-    bool waitAtBlindHoles = false;  // a hole whose far side is out of sight: stop at it, not jump
-
-    // The styles the report tries, in order.
-    static const std::vector<RidingStyle>& all();
-    // One of them by name, or null.
-    static const RidingStyle* named(const std::string& name);
-};
 
 class Autopilot {
 public:
@@ -89,7 +70,17 @@ private:
     };
     Profile readGround(const GroundProbe& probe, float fromX, float toX, float startY) const;
     Aim aim(mainSceneLayer* race);
+    // The steps of aim(), in order: a hole ahead, a step up, how to take a seen jump, lips the
+    // bike might fly off under something, room overhead, then the angle on the ground or in the air.
     static void findEdge(const Profile& ground, float frontX, Aim& a);
+    static void findStep(const Profile& ground, b2Vec2 front, float radius, Aim& a);
+    void planJump(const GroundProbe& probe, const Profile& ground, Aim& a) const;
+    static void planLips(const GroundProbe& probe, const Profile& ground, float frontX, float speed, Aim& a);
+    static void measureRoom(const GroundProbe& probe, const Profile& ground, float frontX, Aim& a);
+    void aimOnGround(const MotorCycle* m, const Profile& ground, b2Vec2 contactNormal, b2Vec2 v,
+                     Aim& a) const;
+    void aimInAir(const MotorCycle* m, const GroundProbe& probe, b2Vec2 v, Aim& a) const;
+    static float wheelRadius(const MotorCycle* m);
     static float carrierSpeed(const MotorCycle* m);
     static float topSpeed(const MotorCycle* m);
     static bool headClears(const GroundProbe& probe, const Profile& ground, b2Vec2 lip, float slope,
