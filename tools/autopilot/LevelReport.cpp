@@ -240,6 +240,34 @@ bool LevelReport::writeIndex() const {
     for (std::size_t i = 0; i < bikeOrder().size(); ++i) out << (i ? ", " : "") << bikeOrder()[i];
     out << ") that finishes, tried when the starting bike does not. Times are race seconds; a failed ride "
            "says why and where (x).\n\n";
+    // By chapter, then what is not finished, then every level.
+    out << "| chapter | levels | bike 0, gear 0 | some bike |\n|---:|---|---:|---:|\n";
+    for (int chapter = 1; chapter <= 10; ++chapter) {
+        int n = 0, start = 0, any = 0;
+        for (const LevelEntry& e : entries_) {
+            if ((e.level - 1) / 9 + 1 != chapter) continue;
+            ++n;
+            start += e.start.finished();
+            any += e.best.finished();
+        }
+        if (!n) continue;
+        std::snprintf(line, sizeof line, "| %d | %d–%d | %d of %d | %d of %d |\n", chapter, chapter * 9 - 8,
+                      chapter * 9, start, n, any, n);
+        out << line;
+    }
+    out << "\n";
+    bool anyUnfinished = false;
+    for (const LevelEntry& e : entries_) {
+        if (e.start.finished()) continue;
+        if (!anyUnfinished) out << "Not finished with the starting bike and gear:\n\n";
+        anyUnfinished = true;
+        std::snprintf(line, sizeof line, "- level %d: %s (best style %s)%s\n", e.level,
+                      e.start.summary().c_str(), e.start.style.c_str(),
+                      e.best.finished() ? ("; bike " + std::to_string(e.best.bike) + " finishes").c_str()
+                                        : "; no bike of the garage finishes");
+        out << line;
+    }
+    if (anyUnfinished) out << "\n";
     out << "| level | length | highest climb | steepest climb | largest gap | bike 0, gear 0 | coins | hits "
            "| "
            "best bike | profile |\n";
