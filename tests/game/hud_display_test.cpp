@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/Language.h"
+#include "coins_rig.h"
 #include "hud/ZoomButton.h"
 #include "hud_rig.h"
 #include "scene/Menu.h"
@@ -38,6 +39,7 @@ TEST_F(HudRaceTest, TheColumnHoldsLevelCoinsClockAndPauseBoardsDownTheRightEdge)
     RaceSetup s = setupFor(7);
     s.coins = 37;
     start(s);
+    coinsrig::removeCoins(race());  // the balance below is the profile's, untouched
     mainSceneHud* h = hud();
     ASSERT_NE(h->levelItem, nullptr);
     ASSERT_NE(h->coinsItem, nullptr);
