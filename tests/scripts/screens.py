@@ -34,6 +34,8 @@ class Layout:
         self.about = (0.8 * W, 21.6)
         self.play = (c, 122.4)
         self.level1 = (c - 67, 226.8)  # the first of the board's 3 x 3 grid
+        self.clear = (0.01 * W + 55, 304)
+        self.clear_no = (c + 67.2, 128)  # two 96-wide answers 38.4 apart, centred
         self.dot = lambda chapter: (c - 6.75 * 14 + 1.5 * 14 * chapter, 16)
         self.tilt = (c - 91, 121.6)
         self.touch = (c + 91, 121.6)
@@ -76,6 +78,8 @@ def screens_script(L, out, tag):
          f"tap {pt(L.about)}", "wait 45", shot("about"),
          "back", "wait 60",
          f"tap {pt(L.play)}", "wait 45", shot("chapters"),
+         f"tap {pt(L.clear)}", "wait 30", shot("clear_scores_notice"),
+         f"tap {pt(L.clear_no)}", "wait 30",
          f"tap {pt(L.dot(1))}", "wait 60", shot("level_board_locked"),
          f"tap {pt(L.dot(0))}", "wait 60",
          f"tap {pt(L.level1)}", "wait 45", shot("steer_chooser"),
