@@ -207,8 +207,7 @@ Autopilot::Aim Autopilot::aim(mainSceneLayer* race) {
     const Profile ground = readGround(probe, rear.x - Profile::kStep, probe.right(), rear.y - radius);
     findEdge(ground, front.x, a);
     findStep(ground, front, radius, a);
-    if (a.holeAhead && a.farSeen && style_.jumpMargin > 0 && a.jumpSpeed < kFullSpeed)
-        planJump(probe, ground, a);
+    if (a.holeAhead && a.farSeen && a.jumpSpeed < kFullSpeed) planJump(probe, ground, topSpeed(m), a);
     if (a.grounded && !a.holeAhead) planLips(probe, ground, front.x, v.x, a);
     measureRoom(probe, ground, front.x, a);
     if (a.grounded)
@@ -239,12 +238,16 @@ void Autopilot::findStep(const Profile& ground, b2Vec2 front, float radius, Aim&
     }
 }
 
-void Autopilot::planJump(const GroundProbe& probe, const Profile& ground, Aim& a) const {
+void Autopilot::planJump(const GroundProbe& probe, const Profile& ground, float fullSpeed, Aim& a) const {
     // A seen jump: the speed it needs and a margin, less when the rider's head would meet
     // something hanging over the flight at that speed.
+    // Flat out (the swift style) means as fast as the bike goes, unless that hits the head too.
     const float least = a.jumpSpeed * 1.05f + 0.5f;
-    a.jumpWant = clearSpeed(probe, ground, b2Vec2(a.edgeX, a.edgeY), a.lipSlope,
-                            std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f), least);
+    const float planned =
+        style_.jumpMargin > 0 ? std::max(4.0f, a.jumpSpeed * style_.jumpMargin + 1.0f) : fullSpeed + 1.0f;
+    const b2Vec2 lip(a.edgeX, a.edgeY);
+    if (style_.jumpMargin <= 0 && headClears(probe, ground, lip, a.lipSlope, planned)) return;  // flat out
+    a.jumpWant = clearSpeed(probe, ground, lip, a.lipSlope, planned, least);
 }
 
 void Autopilot::planLips(const GroundProbe& probe, const Profile& ground, float frontX, float speed, Aim& a) {

@@ -74,7 +74,7 @@ private:
     // bike might fly off under something, room overhead, then the angle on the ground or in the air.
     static void findEdge(const Profile& ground, float frontX, Aim& a);
     static void findStep(const Profile& ground, b2Vec2 front, float radius, Aim& a);
-    void planJump(const GroundProbe& probe, const Profile& ground, Aim& a) const;
+    void planJump(const GroundProbe& probe, const Profile& ground, float fullSpeed, Aim& a) const;
     static void planLips(const GroundProbe& probe, const Profile& ground, float frontX, float speed, Aim& a);
     static void measureRoom(const GroundProbe& probe, const Profile& ground, float frontX, Aim& a);
     void aimOnGround(const MotorCycle* m, const Profile& ground, b2Vec2 contactNormal, b2Vec2 v,
