@@ -903,7 +903,7 @@ def main(argv):
         levels = read_designs(designs)
         chapter_of = {}
         for n, lv in levels.items():
-            chapter_of[n] = os.path.relpath(lv.where.split(":")[0], ROOT)
+            chapter_of[n] = lv.where.split(":")[0]  # already relative to the source root
         if walk is not None:
             if walk not in levels or levels[walk].keep:
                 print("leveldesign: level %d has no design" % walk, file=sys.stderr)
