@@ -2,6 +2,7 @@
 #include "RideRunner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/Log.h"
@@ -57,6 +58,10 @@ RideResult RideRunner::ride(const RideSetup& setup, TrackSurvey* survey) {
     rl::setLogSink([&twisted](const std::string& line) {
         if (line.find("revoslutionJoints[") != std::string::npos) twisted = true;
     });
+
+    // The coin scatter draws on the C library's generator: the same seed each ride of a level
+    // keeps a report the same whatever ran before it in the process.
+    std::srand(static_cast<unsigned>(1000 + setup.level));
 
     RaceSetup rs;
     rs.level = setup.level;
