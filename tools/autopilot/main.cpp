@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
         report.touchSteering = touch;
         LevelReport lr(report);
         const bool written = lr.run();
+        if (!written && lr.entries().empty()) return 1;
         int unmet = 0;
         for (const LevelEntry& e : lr.entries()) {
             if (requireStart.count(e.level) && !e.start.finished()) {
@@ -208,5 +209,6 @@ int main(int argc, char** argv) {
     }
     const bool ok = best.finished() && (maxSeconds <= 0 || best.seconds <= maxSeconds);
     if (style == "best") std::printf("best: style %s, %s\n", best.style.c_str(), best.summary().c_str());
+    if (best.finished() && !ok) std::printf("slower than %.0f s\n", maxSeconds);
     return ok ? 0 : 1;
 }
