@@ -70,6 +70,7 @@ LevelEntry LevelReport::rideLevel(int level, const ReportOptions& options, bool 
         s.gear = gear;
         s.style = style;
         s.style.touchSteering = options.touchSteering;
+        s.seed = options.seed;
         s.assetRoot = options.assetRoot;
         s.levelDir = options.levelDir;
         ++e.rides;

@@ -19,6 +19,7 @@ struct ReportOptions {
     std::string levelDir;
     bool pictures = true;
     bool touchSteering = false;  // the four buttons instead of tilt
+    unsigned seed = 1000;        // as for RideSetup
 };
 
 struct LevelEntry {

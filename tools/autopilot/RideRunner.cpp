@@ -61,7 +61,7 @@ RideResult RideRunner::ride(const RideSetup& setup, TrackSurvey* survey) {
 
     // The coin scatter draws on the C library's generator: the same seed each ride of a level
     // keeps a report the same whatever ran before it in the process.
-    std::srand(static_cast<unsigned>(1000 + setup.level));
+    std::srand(static_cast<unsigned>(setup.seed + setup.level));
 
     RaceSetup rs;
     rs.level = setup.level;

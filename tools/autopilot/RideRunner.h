@@ -14,6 +14,7 @@ struct RideSetup {
     RidingStyle style;
     std::string assetRoot;  // empty: the fixture's default
     std::string levelDir;   // empty: the fixture's default
+    unsigned seed = 1000;   // the C library's generator starts at seed + level
     bool verbose = false;   // a line of the bike's state every verboseEvery frames on standard error
     int verboseEvery = 30;
 };

@@ -26,6 +26,7 @@ const char* const kUsage =
     "  --style NAME         steady, swift, careful, or best: each in turn, the best counts (default)\n"
     "  --steer tilt|touch   steering mode (default tilt)\n"
     "  --max-seconds S      fail unless the ride finishes within S race seconds\n"
+    "  --seed N             the C library's generator starts each ride at N + level (default 1000)\n"
     "  --verbose            the bike's state twice a second on standard error\n"
     "  --report DIR         ride every level, write DIR/index.md, DIR/results.tsv, DIR/levelNN.png\n"
     "  --from N, --to N     the levels of the report (default 1 and 90)\n"
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
             if (!parseInt(value(), 0, 3, ride.gear)) return usageError("--gear needs a gear level 0..3");
         } else if (a == "--jobs") {
             if (!parseInt(value(), 1, 64, report.jobs)) return usageError("--jobs needs a number 1..64");
+        } else if (a == "--seed") {
+            int n = 0;
+            if (!parseInt(value(), 0, 1 << 30, n)) return usageError("--seed needs a number 0..1073741824");
+            ride.seed = report.seed = static_cast<unsigned>(n);
         } else if (a == "--max-seconds") {
             int s = 0;
             if (!parseInt(value(), 1, 3600, s)) return usageError("--max-seconds needs seconds 1..3600");
