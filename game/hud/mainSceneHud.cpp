@@ -177,7 +177,7 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
 }
 
 void mainSceneHud::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
-    if (!raceLayer || raceLayer->wayPointCount < 2) return;
+    if (!wayShown || !raceLayer || raceLayer->wayPointCount < 2) return;
     const int n = std::min(raceLayer->wayPointCount, static_cast<int>(TrackObjects::kMaxWayPoints));
     rl::Vec2 points[TrackObjects::kMaxWayPoints];
     for (int i = 0; i < n; ++i) points[i] = nodeToWorld.apply(raceLayer->wayPoints[i]);
@@ -219,6 +219,10 @@ void mainSceneHud::enableButtons(bool on) {
         if (item) item->setVisible(on);
     for (rl::ControlButtonSkin* skin : {accelerateSkin, brakeSkin, clockwiseSkin, counterclockwiseSkin})
         if (skin) skin->setVisible(on);
+    // The progress bar goes too: the pause menu's buttons reach down over it.
+    for (rl::Sprite* way : {progressBoard, progressMarker})
+        if (way) way->setVisible(on);
+    wayShown = on;
 }
 
 // ---- control buttons

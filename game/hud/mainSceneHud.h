@@ -58,7 +58,8 @@ public:
     // request while paused does nothing, so there is never more than one menu.
     void actionPause(rl::Ref* sender = nullptr);
     void removePause();
-    // Shows or hides the boards of the column and, in touch mode, the four buttons.
+    // Shows or hides the boards of the column, the progress bar with its marker and the track's
+    // miniature and, in touch mode, the four buttons.
     void enableButtons(bool on);
 
     // --- control buttons (touch mode): accelerate and brake at the bottom left, the two leans at the
@@ -79,6 +80,7 @@ public:
     rl::Sprite* progressBoard = nullptr;
     rl::Sprite* progressMarker = nullptr;
     PauseLayer* pauseLayer = nullptr;  // the open pause menu; the menu clears it when it resumes
+    bool wayShown = true;              // whether draw() lays the track's miniature over the bar
     // All null in tilt mode.
     rl::ControlButton* accelerateButton = nullptr;
     rl::ControlButton* brakeButton = nullptr;

@@ -147,7 +147,7 @@ TEST_F(HudControlsTest, DesktopKeysPressTheButtonsTheyStandFor) {
     for (const Row& r : rows) EXPECT_FALSE(rl::KeyTouchMap::instance().lookup(r.key, at)) << r.key;
 }
 
-TEST_F(HudControlsTest, TiltModeHasNoButtonsAndPauseHidesOnlyTheBoards) {
+TEST_F(HudControlsTest, TiltModeHasNoButtonsAndPauseHidesTheBoardsAndTheBar) {
     start(1);
     frames(1);
     mainSceneHud* h = hud();
@@ -169,11 +169,15 @@ TEST_F(HudControlsTest, TiltModeHasNoButtonsAndPauseHidesOnlyTheBoards) {
     h->enableButtons(false);
     for (ZoomButton* item : {h->levelItem, h->coinsItem, h->clockItem, h->pauseItem})
         EXPECT_FALSE(item->isVisible());
-    EXPECT_TRUE(h->progressBoard->isVisible());
+    // The progress bar goes with them (the pause menu reaches over it), the layer itself stays.
+    EXPECT_FALSE(h->progressBoard->isVisible());
+    EXPECT_FALSE(h->progressMarker->isVisible());
     EXPECT_TRUE(h->isVisible());
     h->enableButtons(true);
     for (ZoomButton* item : {h->levelItem, h->coinsItem, h->clockItem, h->pauseItem})
         EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(h->progressBoard->isVisible());
+    EXPECT_TRUE(h->progressMarker->isVisible());
     EXPECT_EQ(h->getChildren().size(), before);
 }
 

@@ -67,3 +67,35 @@ TEST_F(HudRaceTest, TheTrackMiniatureIsDrawnFromTheWayPointsEveryFrame) {
         fixture.reset();
     }
 }
+
+// The pause menu's buttons reach down over the progress bar: the bar, its marker and the miniature
+// go while the menu is open and come back with the race.
+TEST_F(HudRaceTest, ThePauseMenuHidesTheProgressBarAndTheMiniatureUntilTheRaceGoesOn) {
+    LineRecorder recorder;
+    RaceSetup s = setupFor(1);
+    s.renderer = &recorder;
+    start(s);
+    frames(40);
+    auto outlines = [&] {
+        int n = 0;
+        for (const LineRecorder::Strip& st : recorder.strips) n += st.width == 2;
+        return n;
+    };
+    auto wayShown = [&] {
+        return hud()->progressBoard->isVisible() && hud()->progressMarker->isVisible();
+    };
+    ASSERT_TRUE(wayShown());
+    ASSERT_EQ(outlines(), 1);
+
+    hud()->actionPause();
+    frames(2);
+    ASSERT_NE(hud()->pauseLayer, nullptr);
+    EXPECT_FALSE(hud()->progressBoard->isVisible());
+    EXPECT_FALSE(hud()->progressMarker->isVisible());
+    EXPECT_EQ(outlines(), 0);
+
+    hud()->removePause();
+    frames(1);
+    EXPECT_TRUE(wayShown());
+    EXPECT_EQ(outlines(), 1);
+}
