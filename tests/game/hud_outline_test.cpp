@@ -81,9 +81,7 @@ TEST_F(HudRaceTest, ThePauseMenuHidesTheProgressBarAndTheMiniatureUntilTheRaceGo
         for (const LineRecorder::Strip& st : recorder.strips) n += st.width == 2;
         return n;
     };
-    auto wayShown = [&] {
-        return hud()->progressBoard->isVisible() && hud()->progressMarker->isVisible();
-    };
+    auto wayShown = [&] { return hud()->progressBoard->isVisible() && hud()->progressMarker->isVisible(); };
     ASSERT_TRUE(wayShown());
     ASSERT_EQ(outlines(), 1);
 
