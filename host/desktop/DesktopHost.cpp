@@ -278,7 +278,8 @@ void DesktopHost::scriptBackground() {
 void DesktopHost::scriptForeground() {
     rl::InputQueue::instance().push(DeviceMapper::lifecycleEvent(rl::InputEvent::Kind::Foreground));
 }
-// Written after this frame is drawn, so the picture shows the input that came before it.
+// Written after this frame is drawn, so the picture shows the input that came before it (the script
+// holds back what follows the shot until the next frame).
 void DesktopHost::scriptShot(const std::string& file) { pendingShots_.push_back(file); }
 void DesktopHost::scriptQuit() { quit_ = true; }
 

@@ -221,8 +221,11 @@ void InputScript::runFrame(ScriptTarget& target) {
                 target.scriptForeground();
                 break;
             case Kind::Shot:
+                // The picture is taken once this frame is drawn; what follows the shot waits for the
+                // next frame, so it cannot show up half done in the picture.
                 target.scriptShot(c.file);
-                break;
+                waitLeft_ = 1;
+                return;
             case Kind::Quit:
                 target.scriptQuit();
                 next_ = commands_.size();

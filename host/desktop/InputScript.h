@@ -10,7 +10,8 @@
 //   tilt X           accelerometer x in g (-1..1), held until the next tilt
 //   key NAME down|up a desktop key (Up, Down, Left, Right, W, A, S, D, Escape, Backspace, F11)
 //   background       the application goes to the background;  foreground   and comes back
-//   shot FILE        write the current frame as PNG
+//   shot FILE        write the frame drawn with the commands before it as PNG; the commands after it
+//                    run from the next frame on (the shot takes that frame)
 //   quit             end the run
 #include <string>
 #include <vector>

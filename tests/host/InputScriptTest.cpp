@@ -147,8 +147,18 @@ TEST(InputScript, CommandsRunOnTheirFrames) {
         10);
     const std::vector<std::string> expected = {
         "0 tilt 0.25", "2 down 100 5,6",  "3 up 100 5,6", "3 down 7 1,1", "3 move 7 2,2",
-        "4 up 7 2,2",  "4 key Left down", "4 shot a.png", "4 quit",
+        "4 up 7 2,2",  "4 key Left down", "4 shot a.png", "5 quit",
     };
+    EXPECT_EQ(calls, expected);
+}
+
+// A shot is taken after its frame is drawn: a command after it in the script must not reach that
+// frame (a tap would show a half-pressed button), so it runs on the next one.
+TEST(InputScript, CommandsAfterAShotWaitForTheNextFrame) {
+    auto calls = play("back\nshot a.png\ntap 1 1\nshot b.png\nshot c.png\nkey Up down\n", 6);
+    const std::vector<std::string> expected = {"0 back",       "0 shot a.png", "1 down 100 1,1",
+                                               "2 up 100 1,1", "2 shot b.png", "3 shot c.png",
+                                               "4 key Up down"};
     EXPECT_EQ(calls, expected);
 }
 
