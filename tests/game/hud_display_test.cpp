@@ -111,6 +111,7 @@ TEST_F(HudRaceTest, TheLevelBoardAndTheClockIconFollowLanguageAndTimeBonus) {
 
 TEST_F(HudRaceTest, CoinMessagesSaySingularPluralAndLossInTheirColours) {
     start(1);
+    coinsrig::removeCoins(race());  // no message but the test's own
     struct Case {
         int amount;
         const char* text;

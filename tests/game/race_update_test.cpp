@@ -66,6 +66,7 @@ TEST_F(RaceTest, TheUpsideDownBonusPaysWithinFourteenDegreesPastUpsideDown) {
     RaceSetup s = setupFor(1);
     s.coins = 100;
     start(s);
+    coinsrig::removeCoins(race());  // only the bonus may pay here
     frames(1);
     const struct {
         float rotation;
