@@ -10,6 +10,7 @@
 
 namespace {
 constexpr float kPtm = HillTerrain::PTM_RATIO;
+constexpr float kWheelRoom = 0.9f;  // m above a surface a wheel needs to ride on it
 
 bool isGround(const b2Fixture* f) {
     if (f->IsSensor()) return false;
@@ -119,7 +120,11 @@ GroundProbe::Hit GroundProbe::surfaceNear(float x, float y, float up, float down
     for (int i = 0; i < cb.count; ++i) {
         const Hit& h = cb.hits[i];
         if (h.normal.y <= 0) continue;  // an underside: not something to ride on
-        if (!best.hit || std::fabs(h.point.y - y) < std::fabs(best.point.y - y)) best = h;
+        if (best.hit && std::fabs(h.point.y - y) >= std::fabs(best.point.y - y)) continue;
+        // Ground with something sitting on it (a boulder, the inside of a module) has no room
+        // for a wheel: the top of that thing is the surface there.
+        if (cast(h.point + b2Vec2(0, 0.05f), h.point + b2Vec2(0, kWheelRoom)).hit) continue;
+        best = h;
     }
     return best;
 }

@@ -26,8 +26,9 @@ public:
     Hit cast(b2Vec2 a, b2Vec2 b) const;
     // The ground straight below a point, at most `depth` metres down.
     Hit below(b2Vec2 p, float depth) const;
-    // The surface at x nearest to height y, between up metres above and down metres below it:
-    // the ground a wheel at that height would ride on, looking past a ledge overhead.
+    // The surface at x nearest to height y, between up metres above and down metres below it,
+    // with room for a wheel above it: the ground a wheel at that height would ride on, looking
+    // past a ledge overhead and over a boulder sitting on the ground.
     Hit surfaceNear(float x, float y, float up, float down) const;
 
     // The world on screen, metres.
