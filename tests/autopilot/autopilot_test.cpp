@@ -28,27 +28,37 @@ namespace {
 const std::string kAssets = RL_BUILD_DIR "/assets";
 const std::string kLevels = RL_SOURCE_DIR "/game/levels";
 
-// A level of one segment from points in world pixels (no stretch), written as level 1 into a
-// scratch folder.
+// A level of one segment from points in world pixels (no stretch), with terrain modules given as
+// closed point lists in world pixels, written as level `number` into a scratch folder. (Only
+// level classes that have modules build them: 38 and on.)
 class ScratchLevel {
 public:
-    explicit ScratchLevel(const std::vector<std::pair<float, float>>& px) {
+    using Points = std::vector<std::pair<float, float>>;
+    explicit ScratchLevel(const Points& px, const std::vector<Points>& modules = {}, int number = 1) {
         char tmpl[] = "/tmp/rl-autopilot-XXXXXX";
         if (mkdtemp(tmpl)) dir_ = tmpl;
+        char name[32];
+        std::snprintf(name, sizeof name, "/level%02d.txt", number);
+        file_ = dir_ + name;
         const float w = px.back().first, h = 200;
-        std::ofstream out(dir_ + "/level01.txt");
+        std::ofstream out(file_);
         out << "ridgeline-level 1\nsegment " << w << ' ' << h << '\n';
         for (const auto& [x, y] : px) out << (x - w / 2) / 32 << ' ' << (y - h / 2) / 32 << '\n';
         out << "scale 1 1\n";
+        for (const Points& m : modules) {
+            // One box over the whole track, its lower-left corner at the origin.
+            out << "module " << w << ' ' << h << " 0 0 2\n";
+            for (const auto& [x, y] : m) out << (x - w / 2) / 32 << ' ' << (y - h / 2) / 32 << '\n';
+        }
     }
     ~ScratchLevel() {
-        std::remove((dir_ + "/level01.txt").c_str());
+        std::remove(file_.c_str());
         rmdir(dir_.c_str());
     }
     const std::string& dir() const { return dir_; }
 
 private:
-    std::string dir_;
+    std::string dir_, file_;
 };
 
 RideSetup rideOf(const std::string& levelDir, const std::string& style) {
@@ -180,6 +190,30 @@ TEST_F(AutopilotTest, ALevelThatDoesNotBuildIsNoFinish) {
     rmdir(tmpl);
     EXPECT_EQ(r.outcome, RideResult::kNoTrack);
     EXPECT_FALSE(r.finished());
+}
+
+// A boulder sitting on the track is ground to ride over, not a roof to stay under: the probe
+// finds its top, and the bike gets over it.
+TEST_F(AutopilotTest, ABoulderOnTheTrackIsRiddenOver) {
+    const ScratchLevel level({{0, 100}, {1600, 100}}, {{{300, 90}, {360, 90}, {360, 125}, {300, 125}}}, 38);
+    RaceSetup s = raceOf(false);
+    s.level = 38;
+    s.levelDir = level.dir();
+    {
+        RaceFixture fixture(s);
+        fixture.frames(2);
+        const GroundProbe probe(fixture.race());
+        const GroundProbe::Hit top = probe.surfaceNear(330.0f / 32, 100.0f / 32, 2.5f, 8.0f);
+        ASSERT_TRUE(top.hit);
+        EXPECT_NEAR(top.point.y * 32, 125, 1) << "the boulder's top, not the ground under it";
+        const GroundProbe::Hit beside = probe.surfaceNear(450.0f / 32, 100.0f / 32, 2.5f, 8.0f);
+        ASSERT_TRUE(beside.hit);
+        EXPECT_NEAR(beside.point.y * 32, 100, 1);
+    }
+    RideSetup ride = rideOf(level.dir(), "steady");
+    ride.level = 38;
+    const RideResult r = RideRunner::ride(ride);
+    EXPECT_TRUE(r.finished()) << r.summary();
 }
 
 TEST_F(AutopilotTest, TheSurveyMeasuresLengthClimbsAndHoles) {
