@@ -95,6 +95,7 @@ TEST_F(AutopilotTest, ItsInputsAloneRideTheBike) {
     std::vector<std::vector<rl::InputEvent>> queued(kFrames);
     rl::Vec2 ridden, replayed;
     {
+        std::srand(7);  // the same scatter of coins and trees both times
         RaceFixture fixture(raceOf(false));
         Autopilot pilot(fixture, RidingStyle::all().front());
         int frame = 0;
@@ -106,6 +107,7 @@ TEST_F(AutopilotTest, ItsInputsAloneRideTheBike) {
         ridden = fixture.race()->moto->getPosition();
     }
     {
+        std::srand(7);
         RaceFixture fixture(raceOf(false));
         for (int frame = 0; frame < kFrames; ++frame) {
             for (const rl::InputEvent& e : queued[frame]) fixture.input().push(e);
