@@ -468,7 +468,6 @@ void Autopilot::drive() {
     const b2Vec2 v = chassis->GetLinearVelocity();
     const Aim a = aim(race);
     last_ = a;
-    airFrames_ = a.grounded ? 0 : airFrames_ + 1;
 
     const float err = wrapAngle(a.angle - theta);
     const float rate = std::clamp(style_.leanGain * err, -style_.maxTurnRate, style_.maxTurnRate);
@@ -505,10 +504,8 @@ void Autopilot::drive() {
     waitingAt_ = wait ? a.edgeX : 0;
     last_.jumpable = jump;
 
-    // Pedals: speed to the style's cruise (all there is before a jump), off when the front climbs
-    // too far or the bike is badly out of line.
-    // A jump whose far side is in sight is taken at the speed it needs and a margin: more flies
-    // over the landing, or into what hangs above it.
+    // Pedals: speed to the style's cruise, or to what a jump needs (all there is for a blind one),
+    // off when the front climbs too far or the bike is badly out of line.
     float want = style_.cruiseSpeed;
     if (jump) {
         want = kFullSpeed;

@@ -34,7 +34,6 @@ public:
     const RidingStyle& style() const { return style_; }
     // Sees every input event as it is queued (a test replays them without the autopilot).
     void setRecorder(std::function<void(const rl::InputEvent&)> recorder) { recorder_ = std::move(recorder); }
-    int airFrames() const { return airFrames_; }
     // What it made of the last frame, for --verbose.
     std::string status() const;
 
@@ -100,7 +99,6 @@ private:
     bool throttle_ = false, brake_ = false;
     bool touchDown_[5] = {};  // touch mode: accelerate, brake, clockwise, counterclockwise by finger
     int pedalHold_ = 0;       // frames left before the pedals may change again
-    int airFrames_ = 0;
     int slowFrames_ = 0;
     int tapFrames_ = 0;
     int waitFrames_ = 0;
