@@ -98,6 +98,7 @@ void mainSceneHud::showInfo() {
     addIcon(coinsItem, "cargo.png");
     // Owning a time bonus shows on the clock of every race.
     addIcon(clockItem, ownsTimeBonus() ? "clockvip.png" : "clock.png");
+    addIcon(pauseItem, "pauseicon.png");
 }
 
 void mainSceneHud::showWay() {

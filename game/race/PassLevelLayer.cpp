@@ -163,6 +163,12 @@ void PassLevelLayer::showNotice() {
     scoreBoard = ZoomButton::initFromNormalImage3("woodboard3.png", boardText, bigFont(), nullptr);
     if (!scoreBoard) return;
     scoreBoard->noZoom = true;
+    // The board's socket at its left end holds a trophy, as the HUD's boards hold their icons.
+    if (rl::Sprite* trophy = rl::Sprite::create("trophy.png")) {
+        trophy->setPosition(0.5f * trophy->getContentSize().width,
+                            0.5f * scoreBoard->getContentSize().height);
+        scoreBoard->addChild(trophy);
+    }
     rl::Menu* board = rl::Menu::create(static_cast<rl::MenuItem*>(scoreBoard));
     // The board does nothing when pressed; leaving its touches to the layer lets a tap on it
     // finish the count-up like a tap anywhere else.

@@ -156,6 +156,10 @@ def icon(svg, name, cx, cy, s, fill=CAP, ink=CAP_INK):
 
     if name == "play":
         svg.poly(P([(-0.55, -0.75), (0.8, 0), (-0.55, 0.75)]), fill=fill, stroke=ink, sw=sw)
+    elif name == "pause":
+        for dx in (-0.36, 0.36):
+            svg.rect(cx + (dx - 0.2) * h, cy - 0.62 * h, 0.4 * h, 1.24 * h, rx=0.12 * h, fill=fill, stroke=ink,
+                     sw=sw)
     elif name in ("next", "right"):
         svg.poly(P([(-0.8, -0.28), (0.05, -0.28), (0.05, -0.75), (0.85, 0), (0.05, 0.75), (0.05, 0.28),
                     (-0.8, 0.28)]), fill=fill, stroke=ink, sw=sw)
