@@ -1,9 +1,11 @@
 #include "app/RaceStart.h"
 
 #include "app/AppDelegate.h"
+#include "audio/Audio.h"
 #include "base/Log.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 
 bool startRaceDirect(int level, int steer) {
     if (level < 1 || level > GameManager::kLevelCount) {
@@ -14,6 +16,11 @@ bool startRaceDirect(int level, int steer) {
     gm->currentLevel = level;
     if (steer == 0 || steer == 1) gm->steerMode = steer == 1;
     gm->askSteerMode = false;  // the mode is chosen already
+    // The splash applies the player's sound setting; a direct race skips it, so apply it here
+    // (a setting never made counts as on).
+    const float volume = GameState::sharedGameState()->settings[0] == 0 ? 0.0f : 1.0f;
+    rl::Audio::instance().setEffectsVolume(volume);
+    rl::Audio::instance().setMusicVolume(volume);
     AppDelegate::firstSceneFactory = &mainSceneLayer::scene2;
     return true;
 }
