@@ -9,23 +9,36 @@
 
 namespace {
 
-// Keeps the line strips of the last frame.
+// Keeps the line strips of the last frame, and the textures of its sprites in drawing order.
 class LineRecorder : public rl::NullRenderer {
 public:
     struct Strip {
         std::vector<rl::Vec2> points;
         float width;
         rl::Color4F color;
+        size_t quadsBefore;  // sprites drawn before it in the frame
     };
     void beginFrame(int w, int h, rl::Size design, rl::Color4F clear) override {
         strips.clear();
+        quads.clear();
         rl::NullRenderer::beginFrame(w, h, design, clear);
     }
+    void drawQuad(const rl::Texture* texture, const rl::Vertex quad[4], rl::BlendMode blend) override {
+        quads.push_back(texture);
+        rl::NullRenderer::drawQuad(texture, quad, blend);
+    }
     void drawLineStrip(const rl::Vec2* points, int count, float width, rl::Color4F color) override {
-        strips.push_back({std::vector<rl::Vec2>(points, points + count), width, color});
+        strips.push_back({std::vector<rl::Vec2>(points, points + count), width, color, quads.size()});
         rl::NullRenderer::drawLineStrip(points, count, width, color);
     }
+    // Where a texture was first drawn in the frame; the frame's sprite count when it was not.
+    size_t firstQuadOf(const rl::Texture* texture) const {
+        for (size_t i = 0; i < quads.size(); ++i)
+            if (quads[i] == texture) return i;
+        return quads.size();
+    }
     std::vector<Strip> strips;
+    std::vector<const rl::Texture*> quads;
 };
 
 }  // namespace
@@ -52,6 +65,13 @@ TEST_F(HudRaceTest, TheTrackMiniatureIsDrawnFromTheWayPointsEveryFrame) {
             ASSERT_EQ(line.points.size(), static_cast<size_t>(race()->wayPointCount));
             for (int i = 0; i < race()->wayPointCount; ++i)
                 EXPECT_EQ(line.points[i], race()->wayPoints[i]) << i;
+            // Over the bar's picture and under the bike marker, or it cannot be seen.
+            const size_t bar = recorder.firstQuadOf(hud()->progressBoard->getTexture());
+            const size_t marker = recorder.firstQuadOf(hud()->progressMarker->getTexture());
+            ASSERT_LT(bar, recorder.quads.size()) << "the bar is drawn";
+            ASSERT_LT(marker, recorder.quads.size()) << "the marker is drawn";
+            EXPECT_LT(bar, line.quadsBefore);
+            EXPECT_LE(line.quadsBefore, marker);
         }
         // It lies along the progress bar, 250 × 10 points (way points closer than 10 to the one
         // before are left out, so the line may stop a little short of the end).
