@@ -234,7 +234,12 @@ bool LevelReport::writeIndex() const {
         "of the garage.\n\n",
         static_cast<int>(entries_.size()), startDone, anyDone);
     out << line;
-    out << "Lengths, climbs and gaps in world pixels (32 to the metre), after the level's stretch; the "
+    out << "Lengths, climbs and gaps in world pixels (32 to the metre), after the level's stretch. The "
+           "highest "
+           "climb is the largest rise of one climb (through dips of up to 12 pixels); the steepest climb is "
+           "read over at least 24 pixels of ridden ground, so the face of a step counts; the largest gap is "
+           "the widest hole with no ground at all, where a fall loses the bike (a ravine with a floor is no "
+           "hole). The "
            "pictures draw heights twice as tall as lengths, the autopilot's ride in yellow (white: the best "
            "bike's, when the starting bike fails) and a red cross where it failed. "
            "\"Best bike\" is the first bike of the garage order (";
