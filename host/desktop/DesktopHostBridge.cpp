@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "AsciiLower.h"
 #include "base/Log.h"
 
 extern char** environ;
@@ -14,12 +15,6 @@ extern char** environ;
 namespace host {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // For log lines: outside text with its control characters made visible.
 std::string printable(const std::string& s) {
@@ -48,7 +43,7 @@ std::string DesktopHostBridge::packageName() { return settings_.packageName; }
 bool DesktopHostBridge::urlAllowed(const std::string& url, const std::string& site) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f || c == '\\') return false;
-    std::string l = lower(url);
+    std::string l = asciiLower(url);
     std::size_t start;
     if (l.rfind("http://", 0) == 0)
         start = 7;
@@ -66,7 +61,7 @@ bool DesktopHostBridge::urlAllowed(const std::string& url, const std::string& si
         if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
             return false;
     }
-    return !hostName.empty() && hostName == lower(site);
+    return !hostName.empty() && hostName == asciiLower(site);
 }
 
 bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {

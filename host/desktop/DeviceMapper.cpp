@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AsciiLower.h"
 #include "director/KeyTouchMap.h"
 #include "director/View.h"
 
 namespace host {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 // Gamepad buttons that act as keys.
 const char* padKey(const std::string& button) {
@@ -38,9 +33,9 @@ const std::vector<std::string>& DeviceMapper::mappedKeys() {
 }
 
 std::string DeviceMapper::canonicalKey(const std::string& name) {
-    std::string l = lower(name);
+    std::string l = asciiLower(name);
     for (const auto& k : mappedKeys())
-        if (lower(k) == l) return k;
+        if (asciiLower(k) == l) return k;
     return "";
 }
 
