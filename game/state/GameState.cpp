@@ -5,6 +5,7 @@
 // the old profile, so a crash or a full disk never leaves a short or mixed profile behind.
 #include "state/GameState.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,7 +162,23 @@ void GameState::checkRanges() {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+// A save killed between creating its temporary file and renaming it leaves "profiledata.XXXXXX"
+// behind; the profile itself is whole either way, so those leftovers can go.
+static void removeLeftoverSaves(const std::string& path) {
+    std::string dir = parentDirectory(path);
+    std::string prefix = path.substr(path.rfind('/') + 1) + ".";
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlink((dir + "/" + name).c_str());
+    }
+    closedir(d);
+}
+
 void GameState::readData() {
+    if (!path.empty() && path.find('/') != std::string::npos) removeLeftoverSaves(path);
     std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
         rl::log("can not open file %s", path.empty() ? kNoPath : path.c_str());

@@ -153,6 +153,21 @@ TEST(GameStateTest, FullFileRoundTripsByteForByte) {
     EXPECT_EQ(readBytes(path), bytes);
 }
 
+TEST(GameStateTest, LoadingRemovesWhatAKilledSaveLeftBehind) {
+    ScratchDir dir;
+    std::string path = dir.file("profiledata");
+    auto bytes = profileBytes(90, 32);
+    writeBytes(path, bytes);
+    writeBytes(dir.file("profiledata.a1B2c3"), {1, 2, 3});  // a save killed before its rename
+    writeBytes(dir.file("profiledata.old"), {4});            // not ours: kept
+    GameState gs(path);
+    gs.readData();
+    EXPECT_NE(access(dir.file("profiledata.a1B2c3").c_str(), F_OK), 0);
+    EXPECT_EQ(access(dir.file("profiledata.old").c_str(), F_OK), 0);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(gs.coins, 1234);
+}
+
 TEST(GameStateTest, TruncatedFileKeepsDefaultsPastItsEnd) {
     ScratchDir dir;
     std::string path = dir.file("profiledata");
