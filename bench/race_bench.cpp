@@ -88,6 +88,28 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Times `work` once per iteration, restarting the race (untimed, then `afterRestart`) when it is due;
+// leaves the mean in microseconds and the world's body count in the counters.
+template <class Work, class AfterRestart>
+void timeRaceLoop(benchmark::State& state, BenchRace& bench, Work work, AfterRestart afterRestart) {
+    double seconds = 0;
+    long runs = 0;
+    for (auto _ : state) {
+        if (bench.due()) {
+            state.PauseTiming();
+            bench.restart();
+            afterRestart();
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        seconds += since(t0);
+        ++runs;
+    }
+    state.counters["us"] = runs ? seconds * 1e6 / static_cast<double>(runs) : 0;
+    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
 void BM_RaceFrameGL(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     rl::WindowConfig cfg;
@@ -105,22 +127,13 @@ void BM_RaceFrameGL(benchmark::State& state) {
             state.SkipWithError("the race did not build (assets missing?)");
             return;
         }
-        double seconds = 0;
-        long frames = 0;
-        for (auto _ : state) {
-            if (bench.due()) {
-                state.PauseTiming();
-                bench.restart();
-                state.ResumeTiming();
-            }
-            const auto t0 = std::chrono::steady_clock::now();
-            bench.frame();
-            glFinish();
-            seconds += since(t0);
-            ++frames;
-        }
-        state.counters["us"] = frames ? seconds * 1e6 / static_cast<double>(frames) : 0;
-        state.counters["bodies"] = bench.race()->world->GetBodyCount();
+        timeRaceLoop(
+            state, bench,
+            [&] {
+                bench.frame();
+                glFinish();
+            },
+            [] {});
         state.counters["draw_calls"] = gl->lastFrameStats().drawCalls;
         state.SetLabel(gl->name());
     }
@@ -133,21 +146,7 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    double seconds = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        if (bench.due()) {
-            state.PauseTiming();
-            bench.restart();
-            state.ResumeTiming();
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        bench.frame();
-        seconds += since(t0);
-        ++frames;
-    }
-    state.counters["us"] = frames ? seconds * 1e6 / static_cast<double>(frames) : 0;
-    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+    timeRaceLoop(state, bench, [&] { bench.frame(); }, [] {});
 }
 
 void BM_WorldStep(benchmark::State& state) {
@@ -158,22 +157,7 @@ void BM_WorldStep(benchmark::State& state) {
     }
     // The motor as the throttle leaves it after a few frames.
     bench.race()->moto->setMotorSpeed(-20);
-    double seconds = 0;
-    long steps = 0;
-    for (auto _ : state) {
-        if (bench.due()) {
-            state.PauseTiming();
-            bench.restart();
-            bench.race()->moto->setMotorSpeed(-20);
-            state.ResumeTiming();
-        }
-        const auto t0 = std::chrono::steady_clock::now();
-        bench.step();
-        seconds += since(t0);
-        ++steps;
-    }
-    state.counters["us"] = steps ? seconds * 1e6 / static_cast<double>(steps) : 0;
-    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+    timeRaceLoop(state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
 }
 
 void BM_SceneAssembly(benchmark::State& state) {
