@@ -16,6 +16,7 @@
 #include "hud/mainSceneHud.h"
 #include "race/RaceFixture.h"
 #include "race/mainSceneLayer.h"
+#include "race_rig.h"
 #include "scene/LabelTTF.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -62,44 +63,23 @@ inline rl::LabelTTF* messageSaying(mainSceneHud* hud, const std::string& text) {
 
 }  // namespace hudtest
 
-class HudRaceTest : public ::testing::Test {
+// The race rig, plus a clean input queue and what the HUD shows.
+class HudRaceTest : public RaceTest {
 protected:
     void SetUp() override {
-        oldRoot = rl::FileUtils::assetRoot();
+        RaceTest::SetUp();
+        if (IsSkipped()) return;
         if (!rl::FileUtils::exists(RL_BUILD_DIR "/assets/accelerate.png"))
             GTEST_SKIP() << "the built pictures are missing: build the assets first";
         rl::InputQueue::instance().clear();
     }
     void TearDown() override {
-        fixture.reset();
+        RaceTest::TearDown();
         rl::InputQueue::instance().clear();
-        rl::setTraceEnabled(false);
-        rl::FileUtils::setAssetRoot(oldRoot);
     }
 
-    static RaceSetup setupFor(int level) {
-        RaceSetup s;
-        s.level = level;
-        s.assetRoot = RL_BUILD_DIR "/assets";
-        s.levelDir = RL_SOURCE_DIR "/game/levels";
-        return s;
-    }
-    mainSceneLayer* start(const RaceSetup& s) {
-        fixture.reset();
-        fixture = std::make_unique<RaceFixture>(s);
-        return fixture->race();
-    }
-    mainSceneLayer* start(int level) { return start(setupFor(level)); }
-
-    mainSceneLayer* race() const { return fixture->race(); }
     mainSceneHud* hud() const { return fixture->race()->hud; }
-    MotorCycle* bike() const { return fixture->race()->moto.get(); }
-    void frames(int n) { fixture->frames(n); }
-    rl::Size win() const { return fixture->winSize(); }
     rl::InputQueue& input() { return fixture->input(); }
     static GameState* profile() { return GameState::sharedGameState(); }
     static GameManager* gm() { return GameManager::sharedGameManager(); }
-
-    std::unique_ptr<RaceFixture> fixture;
-    std::string oldRoot;
 };
