@@ -3,11 +3,10 @@
 // Sections: tables · singleton and sound preloads · table getters · music · pictures · host.
 #include "state/GameManager.h"
 
-#include <sys/time.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "app/HostBridge.h"
 #include "audio/Audio.h"
@@ -164,9 +163,9 @@ const char* GameManager::localeImage(const char* name) {
 bool GameManager::isCN() { return rl::currentLanguage() == rl::Language::Chinese; }
 
 int GameManager::getTickCount() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<int>(now.tv_sec);
+    // time() and gettimeofday() read different clocks near a second's edge; the game and its
+    // tests compare against time(), so this reads it too.
+    return static_cast<int>(std::time(nullptr));
 }
 
 // ---------------------------------------------------------------------------------------------
