@@ -13,6 +13,7 @@
 #include "director/Touch.h"
 #include "director/View.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
 
 #if __has_include("scene/LabelTTF.h")
@@ -112,6 +113,8 @@ void Director::setNextScene() {
         if (!next->isTransition()) next->onEnterTransitionDidFinish();
     }
     if (old) old->release();
+    // Once the scene before is gone (after this frame's drain), so are the pictures only it used.
+    if (!next->isTransition()) evictTextures_ = true;
 }
 
 // --- state
@@ -135,6 +138,10 @@ void Director::mainLoop() {
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
     drawScene();
     AutoreleasePool::drain();
+    if (evictTextures_) {
+        evictTextures_ = false;
+        TextureCache::instance().removeUnused();
+    }
 }
 
 void Director::drawScene() {
@@ -218,6 +225,7 @@ void Director::reset() {
     frames_ = 0;
     paused_ = ended_ = stats_ = false;
     sendCleanupToScene_ = false;
+    evictTextures_ = false;
     statsSince_ = -1;
     fps_ = 0;
     interval_ = 1.0 / 60;

@@ -86,8 +86,9 @@ void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) con
 }
 
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
-    // No picture, nothing to draw (a missing file or an empty label).
+    // No picture, nothing to draw (a missing file or an empty label); nor off screen.
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    if (!r.isVisible(nodeToWorld.applyToBounds(Rect{0, 0, contentSize_.width, contentSize_.height}))) return;
     Vertex quad[4];
     buildQuad(nodeToWorld, worldOpacity, quad);
     r.drawQuad(texture_.get(), quad, blend_);
