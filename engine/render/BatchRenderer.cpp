@@ -100,14 +100,25 @@ void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int co
         const int triangles = std::min((count - done) / 3, kMaxBatchQuads);
         Vec2 whiteUV;
         prepareBatch(texture, blend, triangles, whiteUV);
-        for (int t = 0; t < triangles; ++t) {
-            for (int k = 0; k < 4; ++k) {
-                Vertex x = v[done + t * 3 + std::min(k, 2)];
-                if (white) x.color = Color4B{255, 255, 255, 255};
-                x.uv = texture ? texture->drawUV(x.uv) : whiteUV;
-                batch_.push_back(x);
-            }
+        const std::size_t at = batch_.size();
+        batch_.resize(at + static_cast<std::size_t>(triangles) * 4);
+        Vertex* out = batch_.data() + at;
+        const Vertex* in = v + done;
+        for (int t = 0; t < triangles; ++t, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = in[2];
         }
+        Vertex* first = batch_.data() + at;
+        Vertex* last = batch_.data() + batch_.size();
+        if (!texture) {
+            for (Vertex* x = first; x != last; ++x) x->uv = whiteUV;
+        } else if (texture->isPacked()) {
+            for (Vertex* x = first; x != last; ++x) x->uv = texture->drawUV(x->uv);
+        }
+        if (white)
+            for (Vertex* x = first; x != last; ++x) x->color = Color4B{255, 255, 255, 255};
         done += triangles * 3;
     }
 }
@@ -131,7 +142,10 @@ void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, C
         float len = d.length();
         return len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{};
     };
-    std::vector<Vec2> left(count), right(count);
+    // Kept between calls: a line a frame allocates nothing.
+    static thread_local std::vector<Vec2> left, right;
+    left.resize(static_cast<std::size_t>(count));
+    right.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Vec2 n0 = i > 0 ? normal(i - 1) : normal(0);
         Vec2 n1 = i < count - 1 ? normal(i) : normal(count - 2);
