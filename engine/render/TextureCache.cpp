@@ -28,6 +28,12 @@ struct TextureCache::Entry {
     PixelRect slot;               // its block there, one pixel of border around the text
 };
 
+// A room for text on an atlas page.
+struct TextureCache::Room {
+    RefPtr<Texture> page;
+    TextRoom room;
+};
+
 // ---- picture loading
 
 namespace {
@@ -199,6 +205,7 @@ Texture* TextureCache::addFromAtlas(const std::string& name, AtlasIndex& index, 
     if (!f) return nullptr;
     Texture* page = atlasPage(index, f->page, fileScale);
     if (!page) return nullptr;
+    lastPage_ = page->name();
     auto* e = new Entry;
     e->texture = new Texture(name, f->rect.w, f->rect.h, fileScale, 0);
     e->texture->setAtlasRegion(page, uvOf(f->rect, page->pixelsWide(), page->pixelsHigh()));
@@ -208,24 +215,33 @@ Texture* TextureCache::addFromAtlas(const std::string& name, AtlasIndex& index, 
 
 // ---- text
 
-bool TextureCache::openTextRoom() {
-    if (textPage_) return true;
-    if (!atlasEnabled_ || FileUtils::assetRoot().empty()) return false;
+TextureCache::Room* TextureCache::openTextRoom() {
+    if (!atlasEnabled_ || FileUtils::assetRoot().empty()) return nullptr;
     const float scale = Director::shared()->getContentScaleFactor() >= 2 ? 2 : 1;
     AtlasIndex& index = indexFor(scale);
+    // The room on the page a picture last came from; else one already open; else the first.
+    int wanted = -1;
     for (std::size_t i = 0; i < index.pages().size(); ++i) {
         if (index.pages()[i].text.w <= 0) continue;
-        Texture* page = atlasPage(index, static_cast<int>(i), scale);
-        if (!page) return false;
-        textPage_.reset(page);
-        textRoom_.reset(index.pages()[i].text);
-        return true;
+        if (wanted < 0 || "#atlas/" + index.dir() + "/" + index.pages()[i].file == lastPage_)
+            wanted = static_cast<int>(i);
     }
-    return false;
+    if (wanted < 0) return nullptr;
+    const std::string key =
+        "#atlas/" + index.dir() + "/" + index.pages()[static_cast<std::size_t>(wanted)].file;
+    for (Room& r : rooms_)
+        if (r.page->name() == key) return &r;
+    if (lastPage_ != key && !rooms_.empty()) return &rooms_.front();
+    Texture* page = atlasPage(index, wanted, scale);
+    if (!page) return nullptr;
+    rooms_.push_back({RefPtr<Texture>(page), TextRoom{}});
+    rooms_.back().room.reset(index.pages()[static_cast<std::size_t>(wanted)].text);
+    return &rooms_.back();
 }
 
 void TextureCache::uploadText(const Entry& e) {
-    if (!renderer_ || !renderer_->wantsPixels() || !textPage_) return;
+    Texture* page = e.texture->page();
+    if (!renderer_ || !renderer_->wantsPixels() || !page) return;
     // The text with its outermost pixels repeated once around it, as clamping repeats them.
     const int w = e.texture->pixelsWide(), h = e.texture->pixelsHigh();
     std::vector<uint8_t> block(static_cast<std::size_t>(e.slot.w) * e.slot.h * 4);
@@ -237,25 +253,25 @@ void TextureCache::uploadText(const Entry& e) {
                         &block[(static_cast<std::size_t>(y) * e.slot.w + x) * 4]);
         }
     }
-    renderer_->updateTexture(textPage_->handle(), e.slot.x, e.slot.y, e.slot.w, e.slot.h, block.data());
+    renderer_->updateTexture(page->handle(), e.slot.x, e.slot.y, e.slot.w, e.slot.h, block.data());
 }
 
-bool TextureCache::placeText(Entry& e) {
+bool TextureCache::placeText(Entry& e, Room& room) {
+    Texture* page = room.page.get();
     const int w = e.texture->pixelsWide() + 2, h = e.texture->pixelsHigh() + 2;
-    if (!textRoom_.place(w, h, e.slot)) {
+    if (!room.room.place(w, h, e.slot)) {
         // Full: forget text nobody shows, then place what is left again from the top.
         dropText(true);
-        textRoom_.reset(textRoom_.area());
+        room.room.reset(room.room.area());
         std::vector<Entry*> live;
         for (auto& [key, x] : entries_)
-            if (x->inRoom && x != &e) live.push_back(x);
+            if (x->inRoom && x != &e && x->texture->page() == page) live.push_back(x);
         std::sort(live.begin(), live.end(),
                   [](const Entry* a, const Entry* b) { return a->slot.h > b->slot.h; });
         for (Entry* x : live) {
-            if (textRoom_.place(x->slot.w, x->slot.h, x->slot)) {
+            if (room.room.place(x->slot.w, x->slot.h, x->slot)) {
                 const PixelRect inner{x->slot.x + 1, x->slot.y + 1, x->slot.w - 2, x->slot.h - 2};
-                x->texture->setAtlasRegion(textPage_.get(),
-                                           uvOf(inner, textPage_->pixelsWide(), textPage_->pixelsHigh()));
+                x->texture->setAtlasRegion(page, uvOf(inner, page->pixelsWide(), page->pixelsHigh()));
                 uploadText(*x);
             } else {
                 // No room after all: this one gets a texture of its own.
@@ -267,10 +283,10 @@ bool TextureCache::placeText(Entry& e) {
                                                 : 0);
             }
         }
-        if (!textRoom_.place(w, h, e.slot)) return false;
+        if (!room.room.place(w, h, e.slot)) return false;
     }
     const PixelRect inner{e.slot.x + 1, e.slot.y + 1, w - 2, h - 2};
-    e.texture->setAtlasRegion(textPage_.get(), uvOf(inner, textPage_->pixelsWide(), textPage_->pixelsHigh()));
+    e.texture->setAtlasRegion(page, uvOf(inner, page->pixelsWide(), page->pixelsHigh()));
     e.inRoom = true;
     uploadText(e);
     return true;
@@ -294,7 +310,8 @@ Texture* TextureCache::addText(const std::string& key, int w, int h, const uint8
     e->text = true;
     e->pixels.assign(rgba, rgba + static_cast<std::size_t>(w) * h * 4);
     e->texture = new Texture(key, w, h, fileScale, 0);
-    if (!(openTextRoom() && placeText(*e)))
+    Room* room = openTextRoom();
+    if (!(room && placeText(*e, *room)))
         e->texture->setHandle(renderer_ ? renderer_->createTexture(w, h, e->pixels.data(), TexParams{}) : 0);
     entries_[key] = e;
     return e->texture;
@@ -331,7 +348,6 @@ void TextureCache::removeUnused() {
     // A page goes once no picture on it is used: pictures first, then pages, until nothing changes.
     for (bool removed = true; removed;) {
         removed = false;
-        bool textLeft = false;
         for (auto it = entries_.begin(); it != entries_.end();) {
             if (it->second->texture->referenceCount() == 1) {
                 it->second->texture->release();
@@ -339,19 +355,26 @@ void TextureCache::removeUnused() {
                 it = entries_.erase(it);
                 removed = true;
             } else {
-                textLeft = textLeft || it->second->inRoom;
                 ++it;
             }
         }
-        if (!textLeft && textPage_) {
-            textPage_.reset();
-            removed = true;
+        // A room goes with the last text in it.
+        for (auto r = rooms_.begin(); r != rooms_.end();) {
+            bool used = false;
+            for (auto& [key, e] : entries_) used = used || (e->inRoom && e->texture->page() == r->page.get());
+            if (used) {
+                ++r;
+            } else {
+                r = rooms_.erase(r);
+                removed = true;
+            }
         }
     }
 }
 
 void TextureCache::removeAll() {
-    textPage_.reset();
+    rooms_.clear();
+    lastPage_.clear();
     // Take the map first: releasing a texture may reach back into the cache.
     auto entries = std::move(entries_);
     entries_.clear();

@@ -5,6 +5,7 @@
 // their own names; a renderer that never shows a pixel gets sizes only (nothing is decoded).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "render/AtlasIndex.h"
 #include "render/TextRoom.h"
@@ -45,14 +46,15 @@ public:
 
 private:
     struct Entry;
+    struct Room;
     Texture* addFromAtlas(const std::string& name, AtlasIndex& index, float fileScale);
     Texture* atlasPage(AtlasIndex& index, int page, float fileScale);
     AtlasIndex& indexFor(float fileScale);
     Texture* createFromFile(const std::string& key, const std::string& path, float fileScale, int w = 0,
                             int h = 0);
-    bool placeText(Entry& e);
+    bool placeText(Entry& e, Room& room);
     void uploadText(const Entry& e);
-    bool openTextRoom();
+    Room* openTextRoom();
     void dropText(bool unusedOnly);
 
     Renderer* renderer_ = nullptr;
@@ -60,9 +62,11 @@ private:
     AtlasIndex index1x_, index2x_;
     bool atlasEnabled_ = true;
     int decoded_ = 0;
-    // The text room and the page it is on (the cache's own reference while labels use it).
-    RefPtr<Texture> textPage_;
-    TextRoom textRoom_;
+    // The text rooms and the pages they are on (the cache's own references while labels use them).
+    // A label goes to the room of the page the last packed picture came from: a screen's labels
+    // are made beside its pictures, so they share their page and its draw calls.
+    std::vector<Room> rooms_;
+    std::string lastPage_;  // its cache key
 };
 
 }  // namespace rl
