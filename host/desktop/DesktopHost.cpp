@@ -186,6 +186,8 @@ void DesktopHost::tearDown() {
     rl::Director::shared()->setRenderer(nullptr);
     rl::TextureCache::instance().setRenderer(nullptr);
     rl::Audio::instance().close();
+    // The last changes reach the disk before the process ends.
+    GameState::flushSharedGameState();
     HostBridge::install(nullptr);
 }
 
