@@ -287,8 +287,10 @@ void GameState::saveData() {
     noteSaveResult(ok, reason);
 }
 
-void GameState::saveInBackground() {
-    if (!writer) writer = std::make_unique<ProfileWriter>();
+void GameState::saveInBackground(ProfileWriter::WriteFunction write) {
+    flush();
+    writer = std::make_unique<ProfileWriter>(ProfileWriter::kGap, std::move(write));
+    seenWritten = seenFailed = 0;
 }
 
 void GameState::changed(bool urgent) {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class ProfileWriter;
+#include "state/ProfileWriter.h"
 
 class GameState {
 public:
@@ -56,8 +56,9 @@ public:
     void saveData();
     // After a direct change of the members: saved at once (on the writer thread when there is one).
     void save() { changed(true); }
-    // From now on saves go to a writer thread (the shared profile does this).
-    void saveInBackground();
+    // From now on saves go to a writer thread (the shared profile does this); tests may hand in
+    // the writing itself. A writer already there finishes its work first.
+    void saveInBackground(ProfileWriter::WriteFunction write = {});
     // Writes what is pending and waits; false when the last write failed.
     bool flush();
     // What is pending is written without waiting for the gap (a screen is left); does not wait.
