@@ -66,7 +66,8 @@ int createLockedTemporary(const std::string& path, std::string& temp, int& err) 
 
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* reason) {
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* reason,
+                         unsigned mode) {
     if (path.empty()) {
         if (reason) *reason = "no path";
         return false;
@@ -78,7 +79,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (fd < 0) return fail(reason, "cannot create a temporary file in " + folder, err);
 
     const char* step = nullptr;
-    if (!writeAll(fd, static_cast<const unsigned char*>(data), size))
+    if ((mode & 07777) != 0600 && fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0)
+        step = "cannot set the file's permissions";
+    else if (!writeAll(fd, static_cast<const unsigned char*>(data), size))
         step = "cannot write";
     else if (fsync(fd) != 0)
         step = "cannot sync";
