@@ -193,6 +193,11 @@ void DesktopHost::tearDown() {
 
 int DesktopHost::run() {
     if (!setUp()) return 1;
+    if (directRaceFailed()) {
+        std::fprintf(stderr, "ridgeline: level %d cannot be played (see the log above)\n", options_.level);
+        tearDown();
+        return 1;
+    }
     loop();
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
     tearDown();

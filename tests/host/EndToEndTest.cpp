@@ -168,6 +168,31 @@ TEST(EndToEnd, APictureTheDiskCannotTakeExitsOneAndLeavesNoFile) {
     std::remove(script.c_str());
 }
 
+// --level N of a level whose file is missing: the reason, exit 1, and no race (so nothing stored).
+TEST(EndToEnd, ADirectRaceOfALevelThatCannotBeBuiltExitsOne) {
+    const std::string root = tempPath("broken-levels");
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root + "/levels").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(RL_BUILD_DIR "/assets", (root + "/assets").c_str()), 0);
+    {
+        std::ifstream in(RL_SOURCE_DIR "/game/levels/level01.txt", std::ios::binary);
+        std::ofstream(root + "/levels/level01.txt", std::ios::binary) << in.rdbuf();
+    }
+    setenv("RIDGELINE_ASSETS", (root + "/assets").c_str(), 1);
+    GameRun r =
+        runGame({"--headless", "--level", "2", "--frames", "300", "--trace", "--data-dir", root + "/data"});
+    unsetenv("RIDGELINE_ASSETS");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("can not open file " + root + "/levels/level02.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("level 2 cannot be played"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("trace: race end"), std::string::npos) << r.err;
+    EXPECT_NE(access((root + "/data/profiledata").c_str(), F_OK), 0) << "nothing stored";
+    std::remove((root + "/levels/level01.txt").c_str());
+    std::remove((root + "/assets").c_str());
+    rmdir((root + "/levels").c_str());
+    rmdir(root.c_str());
+}
+
 TEST(EndToEnd, ScriptDrivesTheGameAndTakesShots) {
     std::string script = tempPath("script.txt"), a = tempPath("a.png"), b = tempPath("b.png");
     std::ofstream(script) << "# a short session\n"
