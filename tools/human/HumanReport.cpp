@@ -53,6 +53,9 @@ Ride rideOnce(int level, int bike, int index, const HumanReportOptions& options)
         rider->frame(frame);
     };
     const RideResult r = RideRunner::ride(s);
+    if (options.listRides)
+        std::fprintf(stderr, "level %d bike %d ride %d: %s, coins %d\n", level, bike, index,
+                     r.summary().c_str(), r.coins);
     Ride out;
     out.level = level;
     out.bike = bike;

@@ -11,10 +11,11 @@ struct HumanReportOptions {
     int firstLevel = 1, lastLevel = 90;
     int rides = 20;  // per level and bike
     int jobs = 2;
-    unsigned seed = 1000;   // the first scatter seed; each ride gets its own
-    int onlyBike = -1;      // 0..11: this bike everywhere, no affordable-bike round
-    std::string outDir;     // created when missing
-    std::string assetRoot;  // as for RideSetup
+    unsigned seed = 1000;    // the first scatter seed; each ride gets its own
+    int onlyBike = -1;       // 0..11: this bike everywhere, no affordable-bike round
+    bool listRides = false;  // a line on standard error for every ride
+    std::string outDir;      // created when missing
+    std::string assetRoot;   // as for RideSetup
     std::string levelDir;
 };
 

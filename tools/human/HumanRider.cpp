@@ -31,10 +31,11 @@ HumanRider::~HumanRider() {
 void HumanRider::lean(int f, KeyIndex key, float error) {
     const KeyIndex other = key == kBack ? kForward : kBack;
     keys_[other].want = false;
-    // As long as it takes the turn it has seen a key make to take the error away.
-    const int hold =
-        std::clamp(static_cast<int>(std::lround(std::fabs(error) / turnRate_ * kFramesPerSecond)),
-                   habits_.shortestHold, kLongestLean);
+    // As long as it takes the turn it has seen a key make to take the error away; the finger lets
+    // go when it means to, give or take the same jitter as any decision.
+    std::uniform_int_distribution<int> jitter(-habits_.jitter, habits_.jitter);
+    const int meant = static_cast<int>(std::lround(std::fabs(error) / turnRate_ * kFramesPerSecond));
+    const int hold = std::clamp(meant + jitter(random_), habits_.shortestHold, kLongestLean);
     keys_[key].want = true;
     keys_[key].releaseAt = f + hold;
 }

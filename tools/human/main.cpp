@@ -23,6 +23,7 @@ const char* const kUsage =
     "  --rides N          rides per level and bike (default 20)\n"
     "  --bike B           ride every level with bike B only (no affordable-bike round)\n"
     "  --jobs N           worker processes (default 8)\n"
+    "  --list             how each ride ended, on standard error\n"
     "  --seed N           the first ride's coin scatter seed (default 1000)\n"
     "  --assets DIR       the built assets (default: \"assets\" beside the executable)\n"
     "  --level-dir DIR    the level files (default: the \"levels\" folder beside the assets)\n"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
         if (a == "--help") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (a == "--list") {
+            o.listRides = true;
+            continue;
         } else if (a == "--level" || a == "--from" || a == "--to") {
             if (!parseInt(v, 1, 90, n)) return usageError(a + " needs a level 1..90");
             if (a != "--to") o.firstLevel = n;
