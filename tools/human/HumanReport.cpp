@@ -215,7 +215,10 @@ bool HumanReport::write() const {
             if (h.level == level) return &h;
         return nullptr;
     };
-    md << "| chapter | levels | starting bike | coins before | affordable bike | with it |\n"
+    const std::string first =
+        options_.onlyBike >= 0 ? "bike " + std::to_string(options_.onlyBike) : std::string("starting bike");
+    md << "| chapter | levels | " << first
+       << " | coins before | affordable bike | with it |\n"
           "|---:|---|---:|---:|---:|---:|\n";
     for (int c = 1; c <= 10; ++c) {
         int n = 0, done = 0, rides = 0, doneA = 0, ridesA = 0;
@@ -234,7 +237,8 @@ bool HumanReport::write() const {
                       100.0 * doneA / std::max(1, ridesA));
         md << line;
     }
-    md << "\n| level | starting bike | pass coins | mean time | mean reach | affordable bike | with it |\n"
+    md << "\n| level | " << first
+       << " | pass coins | mean time | mean reach | affordable bike | with it |\n"
           "|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const HumanLevelResult& h : start_) {
         const HumanLevelResult* a = affordableOf(h.level);

@@ -60,7 +60,7 @@ void HumanRider::moveKeys(int f) {
 
 // ---- the decision
 
-void HumanRider::decide(int f, const Sight& now, const Sight& before) {
+void HumanRider::decide(int f, int seen, const Sight& now, const Sight& before) {
     if (!now.seen || now.wrecked || !before.seen) return;
     const float dt = static_cast<float>(habits_.speedLook) / kFramesPerSecond;
     const b2Vec2 v = (1 / dt) * (now.bike - before.bike);
@@ -115,6 +115,19 @@ void HumanRider::decide(int f, const Sight& now, const Sight& before) {
     const bool brake = grounded && !hole && v.x > habits_.tooFast && ahead < -0.15f;
     keys_[kThrottle].want = throttle && !brake;
     keys_[kBrake].want = brake;
+
+    // Stuck against something: roll back a little on the brake and go at it again.
+    if (std::fabs(v.x) > 0.5f || !grounded) lastMoving_ = seen;
+    if (backingOff_ < 0 && seen - lastMoving_ > habits_.stuckFrames) backingOff_ = f + habits_.backOffFrames;
+    if (backingOff_ >= 0) {
+        if (f < backingOff_) {
+            keys_[kThrottle].want = false;
+            keys_[kBrake].want = true;
+        } else {
+            backingOff_ = -1;
+            lastMoving_ = seen;
+        }
+    }
 }
 
 // ---- the frame
@@ -153,7 +166,7 @@ void HumanRider::frame(int f) {
     int done = 0;
     while (done < pendingCount_ && pending_[done].fire <= f) {
         const int seen = pending_[done].nominal - habits_.latency;
-        if (seen - look >= 0 && seen <= f) decide(f, seenAt(seen).sight, seenAt(seen - look).sight);
+        if (seen - look >= 0 && seen <= f) decide(f, seen, seenAt(seen).sight, seenAt(seen - look).sight);
         ++done;
     }
     std::copy(pending_ + done, pending_ + pendingCount_, pending_);

@@ -30,6 +30,8 @@ public:
         float anticipation = 0.2f;  // s of the seen spin it allows for
         float climbLean = 0.2f;     // extra forward lean per rad of climb
         float noseUp = 0.08f;       // rad: land rear wheel first
+        int stuckFrames = 90;       // seen at a standstill this long: back off ...
+        int backOffFrames = 40;     // ... on the brake this long, then try again
     };
 
     HumanRider(RaceFixture& fixture, unsigned seed, const Habits& habits);
@@ -61,7 +63,8 @@ private:
     static constexpr int kMemory = 64;
 
     void schedule(int f);
-    void decide(int f, const Sight& now, const Sight& before);
+    // f: the frame the keys move; seen: the frame it saw (now), speeds read against before.
+    void decide(int f, int seen, const Sight& now, const Sight& before);
     void lean(int f, KeyIndex key, float error);
     void moveKeys(int f);
     const Memory& seenAt(int frame) const { return memory_[((frame % kMemory) + kMemory) % kMemory]; }
@@ -75,5 +78,7 @@ private:
     Decision pending_[8];
     int pendingCount_ = 0;
     int nextNominal_ = 0;
+    int lastMoving_ = 0;     // frame it last saw the bike move
+    int backingOff_ = -1;    // until this frame it rolls back to try again (-1: not)
     float turnRate_ = 3.0f;  // rad/s a held lean key turned the bike in the air, as seen
 };
