@@ -67,6 +67,8 @@ public:
     void syncSprites();
     // The point on screen of a node of this layer (where the HUD shows a coin change).
     rl::Vec2 screenPointOf(const rl::Node* node) const;
+    // The box around the bike, the rider's head and body (layer points); needs the bike.
+    rl::Rect riderBox() const;
 
     // --- input
     void checkControlButtons();
