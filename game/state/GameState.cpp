@@ -96,6 +96,12 @@ void GameState::resetSharedGameState() {
     g_shared = nullptr;
 }
 
+GameState* GameState::exchangeShared(GameState* profile) {
+    GameState* old = g_shared;
+    g_shared = profile;
+    return old;
+}
+
 bool GameState::isValidPackageName(const char* name) {
     if (!name || !*name) return false;
     bool partEmpty = true;
@@ -233,6 +239,7 @@ void GameState::toBytes(unsigned char out[kFileSize]) const {
 }
 
 void GameState::saveData() {
+    if (keepInMemory) return;
     if (path.empty()) {
         rl::log("can not create file %s", kNoPath);
         return;
