@@ -36,8 +36,7 @@ void ReplaySession::install() {
     rl::InputQueue::instance().setFrameHook(this);
     PassLevelLayer::watchAvailable = [] {
         const auto run = ReplaySession::instance().lastRun();
-        return run && run->level == GameManager::sharedGameManager()->currentLevel &&
-               !ReplaySession::instance().isPlaying();
+        return run && run->level == GameManager::sharedGameManager()->currentLevel;
     };
     PassLevelLayer::watch = [] { ReplaySession::instance().watchLastRun(); };
     installed_ = true;
