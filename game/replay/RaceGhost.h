@@ -14,7 +14,7 @@ class mainSceneLayer;
 
 class RaceGhost : public rl::Node {
 public:
-    static constexpr int kZ = -30;  // under every part of the player's bike (-15 .. -8)
+    static constexpr int kZ = -16;  // under every part of the player's bike (-15 .. -8), over the scenery
     static constexpr uint8_t kOpacity = 110;
 
     // Added to the race layer (and its marker to the HUD); null when the run has no poses.
