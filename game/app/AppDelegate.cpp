@@ -10,6 +10,7 @@
 #include "menus/adTimeLayer.h"
 #include "menus/splashLayer.h"
 #include "scene/Scene.h"
+#include "replay/ReplaySession.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 
@@ -42,6 +43,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setFrameEndCallback(&frameUpkeep);
     // Screens that ask for an ad pause get the game's own.
     if (!GameManager::adTimeLayerFactory) adTimeLayer::installInGameManager();
+    // Every race is recorded (Watch, the best runs and their ghosts).
+    ReplaySession::instance().install();
     // GameManager and GameState come into being on their first use by the screens.
     rl::Scene* first = firstSceneFactory ? firstSceneFactory() : nullptr;
     if (first) {
