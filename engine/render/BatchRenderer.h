@@ -28,6 +28,7 @@ public:
     bool isVisible(const Rect& b) const override {
         return b.intersects(Rect{0, 0, design_.width, design_.height});
     }
+    void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
@@ -50,6 +51,8 @@ protected:
     // is the one to bind (an atlas page for packed pictures), null for the white texel.
     virtual void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) = 0;
     virtual void onScissor(const Viewport& pixels) = 0;
+    // Whether drawing reaches the whole drawable (the bars) or only the letterboxed viewport.
+    virtual void onWholeDrawable(bool /*on*/) {}
 
     // Draws what the batch holds (one draw call) and empties it.
     void flush();

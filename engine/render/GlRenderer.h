@@ -44,6 +44,7 @@ protected:
     void onEndFrame() override;
     void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) override;
     void onScissor(const Viewport& pixels) override;
+    void onWholeDrawable(bool on) override;
 
 private:
     struct Gl;

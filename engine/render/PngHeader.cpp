@@ -1,5 +1,6 @@
 #include "render/PngHeader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,10 +22,10 @@ bool readPngSize(const std::string& path, int& width, int& height) {
                uint32_t{head[at + 3]};
     };
     const uint32_t w = be32(16), h = be32(20);
-    // The format allows up to 2^31 - 1; zero is not a picture.
-    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    if (w == 0 || h == 0) return false;  // not a picture
+    // The format allows up to 2^31 - 1; a larger claim is kept as huge (and refused as such).
+    width = static_cast<int>(std::min<uint32_t>(w, 0x7fffffffu));
+    height = static_cast<int>(std::min<uint32_t>(h, 0x7fffffffu));
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     // Whether anything inside these design-space bounds can show: drawables outside the view are
     // skipped before their vertices are built.
     virtual bool isVisible(const Rect& /*designBounds*/) const { return true; }
+    // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
+    // beyond the design area where they reach into the bars). Backends without bars draw nothing.
+    virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}
 
     // Scissor to a design-space rectangle (clipping of scrolled pages); empty rect turns it off.
     virtual void setClip(const Rect& designRect) = 0;

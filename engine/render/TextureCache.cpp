@@ -14,6 +14,7 @@
 #include "base/Files.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "render/PictureLimits.h"
 #include "render/PngHeader.h"
 #include "render/Renderer.h"
 
@@ -40,9 +41,14 @@ namespace {
 
 // Decodes a picture file into straight RGBA rows, top row first.
 bool loadPicture(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba) {
+    if (!pictureFileAllowed(path)) return false;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    if (!pictureSizeAllowed(path, loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
         return false;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -89,6 +95,8 @@ Texture* TextureCache::createFromFile(const std::string& key, const std::string&
     if (pixels || !readPngSize(path, fw, fh)) {
         if (!loadPicture(path, fw, fh, rgba)) return nullptr;
         ++decoded_;
+    } else if (!pictureSizeAllowed(path, fw, fh)) {
+        return nullptr;  // refused alike with and without a screen
     }
     if ((w > 0 || h > 0) && (fw != w || fh != h)) {
         log("texture: %s is %dx%d, not the %dx%d its index says", path.c_str(), fw, fh, w, h);
