@@ -7,7 +7,7 @@
 // - BM_RaceFrameHeadless: one director frame headless (the null renderer still walks the scene).
 // - BM_RaceFrameVsStep: a headless race frame and, interleaved with it, the bare Box2D step of a
 //   second copy of the same race's world (1/60 s, 3 and 2 iterations): their ratio, measured side
-//   by side so the machine's noise touches both alike.
+//   by side so the machine's noise touches both alike, in the thread's CPU time.
 // - BM_WorldStep: the bare Box2D step alone.
 // - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
 //   not counted.
@@ -31,6 +31,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,14 @@ double residentMb() {
         std::fclose(f);
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The calling thread's CPU time in seconds: on a shared machine other processes' turns on the core
+// do not count against a few microseconds of work.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 double since(std::chrono::steady_clock::time_point t0) {
@@ -211,17 +220,17 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
         bench.restart();
         long block = 0;
         for (; !bench.due(); ++block) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             bench.frame();
-            frameSeconds += since(t0);
+            frameSeconds += threadSeconds() - t0;
         }
         frames += block;
         bench.restart();
         bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (long i = 0; i < block; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             bench.step();
-            stepSeconds += since(t0);
+            stepSeconds += threadSeconds() - t0;
             ++steps;
         }
     }
