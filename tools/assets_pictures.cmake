@@ -32,7 +32,7 @@ add_custom_command(
 # pages beside them (atlas-*.png and the index atlas.txt, at 1x and 2x), read by the texture cache.
 file(GLOB RL_ATLAS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/atlas/*.cpp)
 add_executable(atlas_pack ${RL_ATLAS_SOURCES})
-target_link_libraries(atlas_pack PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
+target_link_libraries(atlas_pack PRIVATE engine)
 rl_warnings(atlas_pack)
 set(RL_ATLAS_STAMP ${CMAKE_BINARY_DIR}/pictures-svg/atlas.stamp)
 add_custom_command(
