@@ -84,6 +84,9 @@ public:
 
     // --- contacts
     void handleCollision();
+    // Coins stay out of the broad phase (see TrackObjects::addRewardInBox2d); after each step the
+    // race records a bike part newly touching one as the contact the world would have reported.
+    void recordPickupContacts();
     void riderHit();
     // A goods item counts as lost once it touched the ground or fell far behind.
     static bool isGoodsLost(const Box2DSprite* item);

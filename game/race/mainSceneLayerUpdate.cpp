@@ -116,6 +116,7 @@ void mainSceneLayer::update(float dt) {
 
     // 8 to 11. The step, the sprites, the camera and the drawn ground window.
     world->Step(kStep, kVelocityIterations, kPositionIterations);
+    recordPickupContacts();
     syncSprites();
     followMoto();
     resetHillVertices3();
