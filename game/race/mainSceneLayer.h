@@ -96,11 +96,22 @@ public:
     // The screen after a race; null (the default) for the result screen.
     using SceneFactory = rl::Scene* (*)();
     static SceneFactory resultSceneFactory;
-    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };
+    // kStuck: a bike that could not go on (upside down or wedged, hardly moving for 4 s) ends as a
+    // crash does.
+    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort, kStuck };
     void checkScores();
     void passLevel();
     // Time out, crash or goods short: the hand-over 2 s later.
     void failRace(EndReason reason);
+    // Counts the frames the bike has hardly moved while upside down or pushing against something;
+    // true once that has lasted kStuckFrames.
+    bool isStuck();
+    // The finish line reached by the bike, or by loose objects it pushes against the end.
+    bool finishReached() const;
+    static constexpr int kStuckFrames = 240;
+    // Metres the bike may rock while stuck: little along the track, more up and down (a bike lying
+    // on a bridge bounces with its planks).
+    static constexpr float kStuckAlong = 0.5f, kStuckUpDown = 2.0f;
 
     // --- race state
     b2World* world = nullptr;
@@ -124,6 +135,10 @@ public:
     unsigned countdownSoundId = 0;
     float viewLeftX = 0;
     int lastFlipBonusSecond = 0;
+
+    // Where the bike has stayed since stillFrames frames, while it could not go on.
+    b2Vec2 stillAt = b2Vec2_zero;
+    int stillFrames = 0;
 
     // How and in which director frame the race ended (the end-of-race trace line).
     int endReason = kNotEnded;
