@@ -80,6 +80,8 @@ public:
     void touchesEnded(const rl::TouchSet& touches) override;
     void didAccelerate(const rl::Acceleration& a) override;
     void keyBackClicked() override;
+    // The restart key: this level again at once, also paused or during the hand-over after a crash.
+    void keyRestartClicked() override;
     void setKeypad();
     // Leans bike and rider: L in radians per second, positive turns counter-clockwise.
     void lean(float L);
