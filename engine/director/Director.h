@@ -29,11 +29,11 @@ public:
     View* getView() const { return view_; }
     void setRenderer(Renderer* r);
     Renderer* getRenderer() const { return renderer_; }
-    Size getWinSize() const;          // design points
+    Size getWinSize() const;  // design points
     Size getWinSizeInPixels() const;
     void setContentScaleFactor(float f);
     float getContentScaleFactor() const { return contentScale_; }
-    void setGLDefaultValues();        // after a re-created surface
+    void setGLDefaultValues();  // after a re-created surface
 
     // --- timing
     void setAnimationInterval(double seconds);
@@ -52,7 +52,7 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    void end();                       // the application quits after this frame
+    void end();  // the application quits after this frame
     bool isEnded() const { return ended_; }
     void setDisplayStats(bool on);
     bool isDisplayStats() const { return stats_; }
@@ -72,6 +72,8 @@ private:
     Director();
     void drawScene();
     void drawStats();
+    // A letterboxed frame's bars show the scene's backdrop stretched over the whole window.
+    void drawBarsBackdrop();
 
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
@@ -85,7 +87,7 @@ private:
     bool paused_ = false, ended_ = false, stats_ = false;
     bool sendCleanupToScene_ = false;
     class Node* statsLabel_ = nullptr;
-    double statsSince_ = -1;          // wall-clock seconds of the last rate measurement
+    double statsSince_ = -1;  // wall-clock seconds of the last rate measurement
     unsigned long statsFrames_ = 0;
     float fps_ = 0;
     std::function<void()> frameEnd_;

@@ -9,6 +9,7 @@
 #include "director/View.h"
 #include "menus/adTimeLayer.h"
 #include "menus/splashLayer.h"
+#include "replay/ReplaySession.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 
@@ -22,6 +23,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setFrameEndCallback(&profileFrameUpkeep);
     // Screens that ask for an ad pause get the game's own.
     if (!GameManager::adTimeLayerFactory) adTimeLayer::installInGameManager();
+    // Every race is recorded (Watch, the best runs and their ghosts).
+    ReplaySession::instance().install();
     // GameManager and GameState come into being on their first use by the screens.
     rl::Scene* first = firstSceneFactory ? firstSceneFactory() : nullptr;
     if (first) {

@@ -5,6 +5,7 @@
 #include "race/mainSceneLayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
@@ -14,6 +15,7 @@
 #include "levels/LevelData.h"
 #include "levels/LevelFiles.h"
 #include "race/ContactListener.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "scene/ParallaxNode.h"
 #include "scene/Scene.h"
@@ -28,6 +30,7 @@ bool hasWheelCoversBike(int bike) { return bike == 5 || bike == 6 || bike == 10 
 }  // namespace
 
 mainSceneLayer::SceneFactory mainSceneLayer::resultSceneFactory = nullptr;
+RaceObserver* mainSceneLayer::observer = nullptr;
 
 // ---- the scene
 
@@ -75,7 +78,7 @@ mainSceneLayer::mainSceneLayer() {
     riderHits = 0;
     countdownSoundId = 0;
     viewLeftX = 0;
-    lastFlipBonusSecond = 0;
+    lastFlipBonusSecond = kNoFlipBonusYet;
 }
 
 mainSceneLayer::~mainSceneLayer() {
@@ -96,6 +99,11 @@ mainSceneLayer::~mainSceneLayer() {
 
 bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     if (!rl::Layer::init()) return false;
+    // The race's own seed: what the screens before it drew from the generator makes no difference,
+    // and a recorded race starts from the seed it had.
+    raceSeed = static_cast<unsigned>(std::rand());
+    if (observer) raceSeed = observer->raceSeed(raceSeed);
+    std::srand(raceSeed);
     GameManager* gm = GameManager::sharedGameManager();
     gm->resumedFromBackground = false;
 

@@ -4,6 +4,7 @@
 // Sections: per-frame update · sprites and bodies · clock · camera · draw · the race's end
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "actions/Actions.h"
@@ -15,6 +16,7 @@
 #include "director/TransitionFade.h"
 #include "hud/mainSceneHud.h"
 #include "race/ContactListener.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "race/mainSceneLayer.h"
 #include "scene/Scene.h"
@@ -37,6 +39,8 @@ const char* const kFlipBeeps[] = {"beep.mp3", "beep3.mp3"};
 void mainSceneLayer::update(float dt) {
     GameManager* gm = GameManager::sharedGameManager();
     const bool overBefore = raceOver;
+    if (observer) observer->raceUpdating(*this);
+    ++updateCount;
 
     // 1. The end checks: finish, time out, crash; each ends the frame.
     if (!raceOver && moto) {
@@ -103,13 +107,13 @@ void mainSceneLayer::update(float dt) {
         const int r = static_cast<int>(moto->getRotation());
         const int a = r % 180, b = r % 360;
         if (std::abs(a) <= 14 && std::abs(b) >= 16) {
-            const int t = GameManager::getTickCount();
+            const int t = raceSecond();
             if (t - lastFlipBonusSecond >= 3) {
                 rl::Audio::instance().playEffect(kFlipBeeps[std::rand() % 2]);
                 if (hud) hud->ChangeCoins(screenPointOf(moto.get()), 10);
                 GameState::sharedGameState()->incCoins(10);
                 gm->raceCoins += 10;
-                lastFlipBonusSecond = GameManager::getTickCount();
+                lastFlipBonusSecond = t;
             }
         }
     }
@@ -119,6 +123,7 @@ void mainSceneLayer::update(float dt) {
     syncSprites();
     followMoto();
     resetHillVertices3();
+    fadeFrontTrees(riderBox());
 
     // 12. A wreck of the bike's own (a fall out of the world, a twisted rider) costs a repair.
     if (moto->updateStateWithDeltaTime(dt) != 0) {
@@ -168,6 +173,18 @@ void mainSceneLayer::syncSprites() {
             removeChild(q, true);
         }
     }
+}
+
+rl::Rect mainSceneLayer::riderBox() const {
+    rl::Rect box = moto->boundingBox();
+    for (const Box2DSprite* part : {moto->riderHead.get(), moto->riderBody.get()}) {
+        if (!part) continue;
+        const rl::Rect r = part->boundingBox();
+        const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+        const float x1 = std::max(box.maxX(), r.maxX()), y1 = std::max(box.maxY(), r.maxY());
+        box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return box;
 }
 
 rl::Vec2 mainSceneLayer::screenPointOf(const rl::Node* node) const {
@@ -256,10 +273,15 @@ void mainSceneLayer::failRace(EndReason reason) {
     logRaceEnd(false);
 }
 
-void mainSceneLayer::logRaceEnd(bool passed) const {
+void mainSceneLayer::logRaceEnd(bool passed) {
     static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods"};
     const GameManager* gm = GameManager::sharedGameManager();
-    rl::trace("race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
-              gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
-              timeLeft, endFrame);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
+                  gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
+                  timeLeft, static_cast<unsigned long>(static_cast<long>(endFrame) + traceFrameShift));
+    endLine = line;
+    rl::trace("%s", line);
+    if (observer) observer->raceEnded(*this);
 }

@@ -96,6 +96,12 @@ void GameState::resetSharedGameState() {
     g_shared = nullptr;
 }
 
+GameState* GameState::exchangeShared(GameState* profile) {
+    GameState* old = g_shared;
+    g_shared = profile;
+    return old;
+}
+
 bool GameState::isValidPackageName(const char* name) {
     if (!name || !*name) return false;
     bool partEmpty = true;
@@ -276,6 +282,7 @@ bool prepareFolder(const std::string& path, std::string* reason) {
 }  // namespace
 
 void GameState::saveData() {
+    if (keepInMemory) return;
     if (path.empty()) {
         noteSaveResult(false, "no profile path");
         return;

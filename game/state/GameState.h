@@ -40,6 +40,9 @@ public:
     static void flushSharedGameState();
     // The shared profile, or null when nothing has used it yet.
     static GameState* existingSharedGameState();
+    // Puts `profile` in place of the shared one and hands back the one it replaced (a replay rides
+    // on a copy, so nothing of the player's own profile changes).
+    static GameState* exchangeShared(GameState* profile);
     // Letters, digits, '_' and '.', no empty part: nothing that can leave the data directory.
     static bool isValidPackageName(const char* name);
     // The path sharedGameState() uses; empty when it cannot be formed.
@@ -72,6 +75,8 @@ public:
     // The current layout.
     void toBytes(unsigned char out[kFileSize]) const;
     const std::string& getPath() const { return path; }
+    // A profile kept in memory only: saves write nothing (a replay's copy).
+    bool keepInMemory = false;
     void setPath(const std::string& p) { path = p; }
 
     int getScore(int level) const;  // 0 outside 1..90
@@ -99,6 +104,9 @@ public:
     int riderGearLevel;
     int coins;
     int settings[kSettingsCount];  // settings[0]: sound 1 on, 0 off, -1 never set
+    // settings[kGhostSetting]: the best run's ghost in races, 0 off, anything else (never set) on.
+    static constexpr int kGhostSetting = 1;
+    bool ghostOn() const { return settings[kGhostSetting] != 0; }
 
 private:
     void setInitialValues();

@@ -122,7 +122,9 @@ TEST(TerrainLevels, LevelSeventeensModuleIsAStretchedBorderedStrip) {
     for (rl::Node* n : rig.layer->getChildren())
         if (n != rig.fillPolygon) strip = static_cast<PRFilledPolygon*>(n);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->getBorderCount(), 9 * 19);
+    // Grass on the edges that face up, not along the strip's underside.
+    EXPECT_GT(strip->getBorderCount(), 0);
+    EXPECT_LT(strip->getBorderCount(), 9 * 19);
     EXPECT_EQ(strip->getVertexCount(), 3 * 17) << "the whole strip is filled";
     // Stretched by (2, 1.5): its first point.
     const Vec2 p0 = level->shapePoints(m)[0];
