@@ -10,6 +10,7 @@
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
 #include "director/Director.h"
+#include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
 #include "render/TextureCache.h"
@@ -221,19 +222,9 @@ void PurchaseLayer::showProductInfo() {
 }
 
 void PurchaseLayer::showNotEnoughCoins() {
-    if (!noCoinsNotice) {
-        noCoinsNotice = rl::Sprite::create(GameManager::localeImage("garage_nocoins.png"));
-        const rl::Size win = winSize();
-        noCoinsNotice->setPosition(win.width / 2, 0.37f * win.height);
-        addChild(noCoinsNotice, kPriceZ);
-    }
-    // Pressed again while it shows: it stays for the whole time again.
-    noCoinsNotice->stopAllActions();
-    noCoinsNotice->setVisible(true);
-    noCoinsNotice->setOpacity(255);
-    noCoinsNotice->runAction(
-        rl::Sequence::create(rl::DelayTime::create(kNoticeSeconds - 0.4f), rl::FadeOut::create(0.4f),
-                             rl::CallFuncN::create([](rl::Node* n) { n->setVisible(false); })));
+    const rl::Size win = winSize();
+    flashnotice::show(this, noCoinsNotice, GameManager::localeImage("garage_nocoins.png"),
+                      {win.width / 2, 0.37f * win.height}, kPriceZ, kNoticeSeconds);
 }
 
 void PurchaseLayer::actionNext() {

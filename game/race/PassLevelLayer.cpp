@@ -11,6 +11,7 @@
 #include "app/HostBridge.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
 #include "scene/LabelTTF.h"
@@ -28,6 +29,8 @@ constexpr int kBackdropZ = -2;
 constexpr int kCloudZ = -1;
 constexpr float kCoinLabelSeconds = 3;
 constexpr int kSkipScore = 500;  // what a skipped level is worth
+constexpr int kNoticeZ = 110;    // over the coin label
+constexpr rl::Color3B kSpentTint{120, 120, 120};
 
 const char* const kBikePictures[PassLevelLayer::kBikePictureCount] = {
     "motorbike2.png",  "motorbike3.png",  "motorbike4.png", "motorbike5.png",
@@ -314,12 +317,19 @@ void PassLevelLayer::actionSix(rl::Ref*) {
     GameManager* gm = GameManager::sharedGameManager();
     GameState* profile = GameState::sharedGameState();
     finishCountUp();
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    if (gm->raceOutcome != 1 && coinsDoubled) {
+        // Once a race: pressed again, it says why nothing happens.
+        flashnotice::show(this, doubledNotice, GameManager::localeImage("double_used.png"),
+                          {0.5f * win.width, 0.6f * win.height}, kNoticeZ);
+        return;
+    }
     geneADJNI(6);
     if (gm->raceOutcome != 1) {
-        const rl::Size win = rl::Director::shared()->getWinSize();
         profile->incCoins(2 * gm->raceCoins);
         ChangeCoins({0.5f * win.width, 0.6f * win.height}, 2 * gm->raceCoins);
-        if (videoButton) videoButton->setEnabled(false);
+        coinsDoubled = true;
+        if (videoButton) videoButton->setColor(kSpentTint);
         return;
     }
 
