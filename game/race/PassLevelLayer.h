@@ -62,6 +62,7 @@ public:
     rl::Sprite* clouds[kCloudCount] = {};
     ZoomButton* scoreBoard = nullptr;  // only after a passed race
     int shownScore = 0;
+    float columnWidth = 0;  // the widest way onward; the outcome's area starts right of it
     int tickCount = 0;
 
     ZoomButton* videoButton = nullptr;    // the last menu item when the host offers a video
