@@ -156,6 +156,7 @@ void Director::mainLoop() {
         actionManager_->update(dt);
     }
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
+    if (frameEnd_) frameEnd_();
     drawScene();
     AutoreleasePool::drain();
 }

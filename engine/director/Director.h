@@ -4,6 +4,7 @@
 // One frame = queued input → scheduler (timers, then actions) → draw → drain the autorelease pool.
 // Every frame advances the animation interval (1/60 s) whatever the real time: a faster display is
 // paced by the host, a slow machine plays in slow motion.
+#include <functional>
 #include <string>
 
 #include "base/Geometry.h"
@@ -56,6 +57,9 @@ public:
 
     // One frame (the host calls it at the animation interval).
     void mainLoop();
+    // Runs at the end of every frame's updates, before the draw (the application's own upkeep);
+    // kept across reset().
+    void setFrameEndCallback(std::function<void()> cb) { frameEnd_ = std::move(cb); }
     // Tear everything down (tests, and the host at exit).
     void reset();
 
@@ -84,6 +88,7 @@ private:
     double statsSince_ = -1;  // wall-clock seconds of the last rate measurement
     unsigned long statsFrames_ = 0;
     float fps_ = 0;
+    std::function<void()> frameEnd_;
 };
 
 }  // namespace rl

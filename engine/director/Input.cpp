@@ -80,6 +80,7 @@ void InputQueue::deliver() {
     // Events queued while delivering (by handlers) wait for the next frame.
     std::vector<InputEvent> events;
     events.swap(queue());
+    if (hook_) hook_->frameEvents(events);
     TouchDispatcher& touches = TouchDispatcher::instance();
     for (const InputEvent& e : events) {
         switch (e.kind) {

@@ -2,6 +2,7 @@
 // The one input path: devices (through the host's mapping), input scripts, the autopilot and tests all
 // queue these events; the director delivers them at the start of the next frame.
 #include <string>
+#include <vector>
 
 #include "base/Geometry.h"
 
@@ -13,6 +14,14 @@ struct InputEvent {
     int id = 0;    // finger
     Vec2 point;    // design points, origin bottom left
     float ax = 0, ay = 0, az = 0;  // accelerometer in g
+};
+
+// Sees each frame's events just before they are delivered, and may change them: a recorder keeps
+// a copy, a replay puts its own events in place of the devices'. Called every frame, events or not.
+class InputFrameHook {
+public:
+    virtual ~InputFrameHook() = default;
+    virtual void frameEvents(std::vector<InputEvent>& events) = 0;
 };
 
 class InputQueue {
@@ -30,6 +39,12 @@ public:
     // background/foreground to the application's lifecycle handlers).
     void deliver();
     void clear();
+    // One hook at a time (null for none); the caller keeps it alive while it is set.
+    void setFrameHook(InputFrameHook* hook) { hook_ = hook; }
+    InputFrameHook* frameHook() const { return hook_; }
+
+private:
+    InputFrameHook* hook_ = nullptr;
 };
 
 // Back key and accelerometer receivers (layers register while enabled).

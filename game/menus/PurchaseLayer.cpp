@@ -316,11 +316,9 @@ void PurchaseLayer::actionBuy() {
     if (!p) return;
     GameState* profile = GameState::sharedGameState();
     if (!profile->havingProduct(p->productId)) {
-        // A refused payment buys nothing and says why.
-        if (profile->decCoins(GameManager::getProductsPrice(p->productId)) >= 0)
-            profile->buyProduct(p->productId);
-        else
-            showNotEnoughCoins();
+        // Payment and product are one save; a refused payment buys nothing and says why.
+        const int price = GameManager::getProductsPrice(p->productId);
+        if (!profile->buyProduct(p->productId, price) && profile->getCoins() < price) showNotEnoughCoins();
     } else if (p->kind == Kind::Bike) {
         profile->activeBike = p->number;
         profile->wheelChoice = p->number;

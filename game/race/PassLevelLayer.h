@@ -53,6 +53,12 @@ public:
     void keyBackClicked() override;      // the main menu
     void setKeypad();
 
+    // --- watching the race again: shown when someone offers it (the replays set both)
+    static bool (*watchAvailable)();
+    static void (*watch)();
+    void setupWatch();
+    void actionWatch(rl::Ref* sender);
+
     // --- video offer: doubles the coins of a passed race, skips a failed level
     void actionSix(rl::Ref* sender);
     // "+n COIN", "+n COINS" or "-n COINS" at a point, growing and fading over 3 s.
@@ -74,6 +80,7 @@ public:
     rl::Sprite* stars[3] = {};
     rl::Sprite* bikePicture = nullptr;  // the bike suggestion, not after a failed race
     ZoomButton* changeBikeButton = nullptr;
+    ZoomButton* watchButton = nullptr;  // in a menu of its own, under the score board
 
     PassLevelLayer() = default;
     ~PassLevelLayer() override;

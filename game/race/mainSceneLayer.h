@@ -12,6 +12,8 @@
 // profile, hand-over).
 #include <box2d/box2d.h>
 
+#include <string>
+
 #include "base/Ref.h"
 #include "bike/Box2DSprite.h"
 #include "bike/MotorCycle.h"
@@ -24,6 +26,7 @@ class Scene;
 }
 class ContactListener;
 class LevelData;
+class RaceObserver;
 class mainSceneGround;
 class mainSceneHud;
 
@@ -36,7 +39,8 @@ public:
 
     // --- assembly
     // The race scene of GameManager's currentLevel: ground layer (z 2), the level's race layer
-    // (z 5) and the HUD (z 6).
+    // (z 5) and the HUD (z 6). Null, with the reason logged, when the level cannot be built (its
+    // file missing or broken): such a race never starts, so it can never pass or store anything.
     static rl::Scene* scene2();
     // The race layer of a level (1..90), allocated and not yet initialised (one reference).
     static mainSceneLayer* createLevelLayer(int level);
@@ -81,6 +85,7 @@ public:
     void lean(float L);
     // After a pedal changed: the kick of a slow bike and the brake light.
     void startImpulseAndBrakeLight();
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
@@ -95,6 +100,8 @@ public:
     // The screen after a race; null (the default) for the result screen.
     using SceneFactory = rl::Scene* (*)();
     static SceneFactory resultSceneFactory;
+    // Who watches every race (the replays and the ghost); null for nobody.
+    static RaceObserver* observer;
     enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };
     void checkScores();
     void passLevel();
@@ -122,11 +129,22 @@ public:
     int riderHits = 0;
     unsigned countdownSoundId = 0;
     float viewLeftX = 0;
-    int lastFlipBonusSecond = 0;
+    int lastFlipBonusSecond = kNoFlipBonusYet;  // race seconds (raceSecond())
+    static constexpr int kNoFlipBonusYet = -1000;
+    // The generator's seed of this race (drawn from it, or a recorded race's), and the updates run.
+    unsigned raceSeed = 0;
+    unsigned long updateCount = 0;
+    // Whole seconds of race time: the updates run, paused or not, so a race ridden again sees the
+    // same clock whatever the wall clock says.
+    int raceSecond() const { return static_cast<int>(updateCount / 60); }
 
     // How and in which director frame the race ended (the end-of-race trace line).
     int endReason = kNotEnded;
     unsigned long endFrame = 0;
+    // Added to the frame of the end line: a race ridden again from a replay reports the frame of
+    // the ride it repeats.
+    long traceFrameShift = 0;
+    std::string endLine;  // the end line as traced ("race end level=…"), once the race ended
 
 protected:
     // HillTerrain
@@ -145,11 +163,16 @@ protected:
     void createModulesFromData(int level);
     const LevelData* levelData(int level);
     // "trace: race end …" for tests and tools.
-    void logRaceEnd(bool passed) const;
+    void logRaceEnd(bool passed);
     // Leaves the race for the screen that follows it.
     void handOver();
 
 private:
+    // The level's file is missing or broken, or its track ends before it begins: this race
+    // cannot be ridden, passed or stored.
+    bool levelUnbuildable();
+
     LevelData* levelData_ = nullptr;
     int levelDataLevel_ = 0;
+    bool levelDataBroken_ = false;
 };

@@ -10,6 +10,7 @@
 #include "director/KeyTouchMap.h"
 #include "director/Touch.h"
 #include "hud/mainSceneHud.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
@@ -124,6 +125,11 @@ void mainSceneLayer::setKeypad() { setKeypadEnabled(true); }
 
 // ---- key bindings
 
+void mainSceneLayer::onEnter() {
+    rl::Layer::onEnter();
+    if (observer) observer->raceEntered(*this);
+}
+
 // Bound once the race is on screen: a race that follows a race gets its keys after the old one
 // has let go of them.
 void mainSceneLayer::onEnterTransitionDidFinish() {
@@ -155,4 +161,5 @@ void mainSceneLayer::onExit() {
     for (const char* k : kTiltKeys) keys.unbind(k);
     for (const char* k : kTouchKeys) keys.unbind(k);
     rl::Layer::onExit();
+    if (observer) observer->raceLeft(*this);
 }

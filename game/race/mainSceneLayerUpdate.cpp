@@ -4,6 +4,7 @@
 // Sections: per-frame update · sprites and bodies · clock · camera · draw · the race's end
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "actions/Actions.h"
@@ -15,6 +16,7 @@
 #include "director/TransitionFade.h"
 #include "hud/mainSceneHud.h"
 #include "race/ContactListener.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "race/mainSceneLayer.h"
 #include "scene/Scene.h"
@@ -37,6 +39,8 @@ const char* const kFlipBeeps[] = {"beep.mp3", "beep3.mp3"};
 void mainSceneLayer::update(float dt) {
     GameManager* gm = GameManager::sharedGameManager();
     const bool overBefore = raceOver;
+    if (observer) observer->raceUpdating(*this);
+    ++updateCount;
 
     // 1. The end checks: finish, time out, crash; each ends the frame.
     if (!raceOver && moto) {
@@ -103,13 +107,13 @@ void mainSceneLayer::update(float dt) {
         const int r = static_cast<int>(moto->getRotation());
         const int a = r % 180, b = r % 360;
         if (std::abs(a) <= 14 && std::abs(b) >= 16) {
-            const int t = GameManager::getTickCount();
+            const int t = raceSecond();
             if (t - lastFlipBonusSecond >= 3) {
                 rl::Audio::instance().playEffect(kFlipBeeps[std::rand() % 2]);
                 if (hud) hud->ChangeCoins(screenPointOf(moto.get()), 10);
                 GameState::sharedGameState()->incCoins(10);
                 gm->raceCoins += 10;
-                lastFlipBonusSecond = GameManager::getTickCount();
+                lastFlipBonusSecond = t;
             }
         }
     }
@@ -269,10 +273,15 @@ void mainSceneLayer::failRace(EndReason reason) {
     logRaceEnd(false);
 }
 
-void mainSceneLayer::logRaceEnd(bool passed) const {
+void mainSceneLayer::logRaceEnd(bool passed) {
     static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods"};
     const GameManager* gm = GameManager::sharedGameManager();
-    rl::trace("race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
-              gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
-              timeLeft, endFrame);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
+                  gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
+                  timeLeft, static_cast<unsigned long>(static_cast<long>(endFrame) + traceFrameShift));
+    endLine = line;
+    rl::trace("%s", line);
+    if (observer) observer->raceEnded(*this);
 }

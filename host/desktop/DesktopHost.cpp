@@ -29,6 +29,8 @@
 #include "platform/Platform.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "replay/ReplayFiles.h"
+#include "replay/ReplaySession.h"
 #include "scene/Scene.h"
 #include "state/GameState.h"
 
@@ -37,6 +39,14 @@ namespace host {
 namespace {
 
 bool isSet(const char* v) { return v && v[0] != '\0'; }
+
+// The run --replay plays: read and checked before anything starts.
+std::shared_ptr<const Replay>& replayToPlay() {
+    static std::shared_ptr<const Replay> run;
+    return run;
+}
+
+rl::Scene* replayScene() { return ReplaySession::instance().scenePlaying(replayToPlay()); }
 
 }  // namespace
 
@@ -64,6 +74,16 @@ int DesktopHost::main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+    if (!r.options.replay.empty()) {
+        auto run = std::make_shared<Replay>();
+        if (!ReplayFiles::read(r.options.replay, *run)) {
+            std::fprintf(stderr,
+                         "ridgeline: --replay %s: not a replay this game can play (see the log above)\n",
+                         r.options.replay.c_str());
+            return 2;
+        }
+        replayToPlay() = run;
     }
     DesktopHost hostApp(r.options, std::move(script));
     return hostApp.run();
@@ -192,6 +212,12 @@ bool DesktopHost::setUp() {
 
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
+    // --replay plays a recorded race instead of the menus; headless, the run ends with it.
+    if (replayToPlay()) {
+        AppDelegate::firstSceneFactory = &replayScene;
+        ReplaySession::instance().setQuitAfterPlaying(options_.headless);
+    }
+    ReplaySession::instance().setRecordFile(options_.record);
     // --demo shows what the engine draws on its own (sprites, label, menu, particles, strip).
     if (options_.demo) AppDelegate::firstSceneFactory = &host::DemoScene::scene;
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
@@ -205,13 +231,25 @@ void DesktopHost::tearDown() {
     rl::Director::shared()->setRenderer(nullptr);
     rl::TextureCache::instance().setRenderer(nullptr);
     rl::Audio::instance().close();
+    // The last changes reach the disk before the process ends.
+    GameState::flushSharedGameState();
     HostBridge::install(nullptr);
 }
 
 int DesktopHost::run() {
     if (!setUp()) return 1;
+    if (directRaceFailed()) {
+        std::fprintf(stderr, "ridgeline: level %d cannot be played (see the log above)\n", options_.level);
+        tearDown();
+        return 1;
+    }
     loop();
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
+    if (!options_.record.empty() && !ReplaySession::instance().recordWritten()) {
+        std::fprintf(stderr, "ridgeline: --record %s: no race ended and was written\n",
+                     options_.record.c_str());
+        outputFailed_ = true;
+    }
     tearDown();
     return outputFailed_ ? 1 : 0;
 }
@@ -244,6 +282,7 @@ void DesktopHost::loop() {
         pollDevices();
         if (quit_) break;
         if (hasScript_) script_.runFrame(*this);
+        bridge_->frame();
         mapper_.frame();
         director->mainLoop();
         ++frames_;
