@@ -25,6 +25,7 @@ public:
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
     void setClip(const Rect& designRect) override;
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
+    void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
