@@ -54,13 +54,14 @@ struct ResultLayout {
     float areaX;    // centre of the area right of it
     // Heights (shares of the window) of the right area's rows and of the column's centre.
     static constexpr float kNoticeY = 0.8f, kStarsY = 0.6f, kScoreY = 0.465f, kBikeY = 0.27f,
-                           kChangeBikeY = 0.065f, kColumnY = 0.55f;
+                           kChangeBikeY = 0.065f, kColumnY = 0.6f;
     static constexpr float kStarPitch = 48;  // points between the stars' centres
 };
 
 ResultLayout layoutFor(rl::Size win, float columnWidth) {
     constexpr float kGap = 12;
-    const float columnX = std::clamp(0.2f * win.width, 0.5f * columnWidth + kGap, columnWidth);
+    // One button width from the left edge, as on a 16:9 screen, moving left on narrower ones.
+    const float columnX = std::clamp(win.width - 448, 0.5f * columnWidth + kGap, columnWidth);
     const float areaLeft = columnX + 0.5f * columnWidth + kGap;
     return {columnX, 0.5f * (areaLeft + win.width)};
 }
@@ -155,7 +156,7 @@ void PassLevelLayer::setupMenu() {
     for (ZoomButton* b : {nextButton, retry, choose, garage, last})
         if (b) items.push_back(b);
     rl::Menu* menu = rl::Menu::createWithArray(items);
-    // The padding shrinks when many buttons would not fit in 85 % of the height.
+    // The padding shrinks when many buttons would not fit in 75 % of the height.
     float tall = 0;
     for (rl::MenuItem* i : items) {
         tall += i->getContentSize().height;
@@ -163,7 +164,7 @@ void PassLevelLayer::setupMenu() {
     }
     const float gaps = items.size() > 1 ? static_cast<float>(items.size() - 1) : 1;
     menu->alignItemsVerticallyWithPadding(
-        std::max(0.0f, std::min(0.03f * win.height, (0.85f * win.height - tall) / gaps)));
+        std::max(0.0f, std::min(0.03f * win.height, (0.75f * win.height - tall) / gaps)));
     menu->setPosition(layoutFor(win, columnWidth).columnX, ResultLayout::kColumnY * win.height);
     addChild(menu);
 }

@@ -764,13 +764,21 @@ def morecoins(svg, p, ctx):
                 fill="#ffffff", stroke=INK, shadow=False)
 
 
+def headline_and_line(svg, p, ctx, head, line):
+    """A board's yellow headline and the white line under it, centred; head and line are (height share,
+    width share, size share in English, size share in Chinese) of the picture."""
+    w, h = svg.w, svg.h
+    en = ctx.lang == "en"
+    svg.caption(w / 2.0, h * head[0], ctx.caption(p["caption"]), w * head[1], h * (head[2] if en else head[3]),
+                ctx.lang)
+    svg.caption(w / 2.0, h * line[0], ctx.caption(p["sub"]), w * line[1], h * (line[2] if en else line[3]),
+                ctx.lang, fill="#ffffff", stroke=INK, shadow=False)
+
+
 def exitnotice(svg, p, ctx):
     w, h = svg.w, svg.h
-    lang = ctx.lang
     wood_panel(svg, 2, 2, w - 4, h - 5, r=14, tone="#c98a48", seed=81, planks=3, nails=True, sw=2.2)
-    svg.caption(w / 2.0, h * 0.38, ctx.caption(p["caption"]), w * 0.84, h * (0.3 if lang == "en" else 0.32), lang)
-    svg.caption(w / 2.0, h * 0.72, ctx.caption(p["sub"]), w * 0.7, h * (0.15 if lang == "en" else 0.17), lang,
-                fill="#ffffff", stroke=INK, shadow=False)
+    headline_and_line(svg, p, ctx, (0.38, 0.84, 0.3, 0.32), (0.72, 0.7, 0.15, 0.17))
 
 
 def adtime(svg, p, ctx):
@@ -786,11 +794,8 @@ def adtime(svg, p, ctx):
 def productinfo(svg, p, ctx):
     """A garage product's name and what it does, on a dark sign."""
     w, h = svg.w, svg.h
-    lang = ctx.lang
     wood_panel(svg, 1, 1, w - 2, h - 3, r=10, tone="#7a4a24", seed=71, planks=2, nails=False, sw=1.8)
-    svg.caption(w / 2.0, h * 0.33, ctx.caption(p["caption"]), w * 0.8, h * (0.34 if lang == "en" else 0.36), lang)
-    svg.caption(w / 2.0, h * 0.72, ctx.caption(p["sub"]), w * 0.9, h * (0.22 if lang == "en" else 0.25), lang,
-                fill="#ffffff", stroke=INK, shadow=False)
+    headline_and_line(svg, p, ctx, (0.33, 0.8, 0.34, 0.36), (0.72, 0.9, 0.22, 0.25))
 
 
 def toast(svg, p, ctx):
