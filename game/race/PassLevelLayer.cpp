@@ -29,6 +29,7 @@ constexpr rl::Color3B kCaption{255, 226, 4};
 constexpr int kBackdropZ = -2;
 constexpr int kCloudZ = -1;
 constexpr float kCoinLabelSeconds = 3;
+constexpr rl::Color3B kCoinLabelRim{58, 30, 4};
 constexpr int kSkipScore = 500;  // what a skipped level is worth
 constexpr int kNoticeZ = 110;    // over the coin label
 constexpr rl::Color3B kSpentTint{120, 120, 120};
@@ -383,9 +384,15 @@ void PassLevelLayer::actionSix(rl::Ref*) {
     finishCountUp();
     const rl::Size win = rl::Director::shared()->getWinSize();
     if (gm->raceOutcome != 1 && coinsDoubled) {
-        // Once a race: pressed again, it says why nothing happens.
-        flashnotice::show(this, doubledNotice, GameManager::localeImage("double_used.png"),
-                          {0.5f * win.width, 0.6f * win.height}, kNoticeZ);
+        // Once a race: pressed again, it says why nothing happens, beside the button.
+        rl::Vec2 at{0.5f * win.width, 0.6f * win.height};
+        if (videoButton) {
+            const rl::Size b = videoButton->getContentSize();
+            at = videoButton->convertToWorldSpace({b.width, 0.5f * b.height});
+        }
+        if (rl::Sprite* n = flashnotice::show(this, doubledNotice,
+                                              GameManager::localeImage("double_used.png"), at, kNoticeZ))
+            n->setPosition(at.x + 0.5f * n->getContentSize().width + 6, at.y);
         return;
     }
     geneADJNI(6);
@@ -417,6 +424,7 @@ void PassLevelLayer::ChangeCoins(rl::Vec2 point, int n) {
     rl::LabelTTF* label = rl::LabelTTF::create(text, kFont, 20);
     if (!label) return;
     label->setColor(n >= 1 ? kCaption : menuFontColor());
+    label->setOutline(kCoinLabelRim, 1.5f);  // readable over the clouds and stars it crosses
     label->setPosition(point);
     addChild(label, 100);
     label->runAction(rl::Sequence::create(
