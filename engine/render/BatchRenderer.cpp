@@ -196,11 +196,14 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
-    flush();
-    onWholeDrawable(true);
+    setDrawOverBars(true);
     drawQuad(texture, quad, BlendMode::Premultiplied);
+    setDrawOverBars(false);
+}
+
+void BatchRenderer::setDrawOverBars(bool on) {
     flush();
-    onWholeDrawable(false);
+    onWholeDrawable(on);
 }
 
 void BatchRenderer::setClip(const Rect& r) {

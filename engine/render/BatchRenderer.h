@@ -29,6 +29,7 @@ public:
         return b.intersects(Rect{0, 0, design_.width, design_.height});
     }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
+    void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
