@@ -175,7 +175,12 @@ void Director::drawScene() {
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
     drawBarsBackdrop();
+    // What lies past the design area's edges shows in the bars, over the backdrop; not while a
+    // fade plays, whose black covers the design area only.
+    const bool overBars = running_ && !running_->isTransition();
+    if (overBars) renderer_->setDrawOverBars(true);
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
+    if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();
     renderer_->endFrame();
 }

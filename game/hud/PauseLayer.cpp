@@ -27,7 +27,13 @@ PauseLayer* PauseLayer::node() {
 }
 
 bool PauseLayer::init() {
-    if (!rl::LayerColor::init({0, 0, 0, 64})) return false;
+    // Dark enough that the stopped race stays behind the menu instead of competing with it. The
+    // dimming reaches past the design area, over the race shown in the window's bars.
+    if (!rl::LayerColor::init({0, 0, 0, 0})) return false;
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    dim = rl::LayerColor::create({0, 0, 0, kDimAlpha}, 3 * win.width, 3 * win.height);
+    dim->setPosition(-win.width, -win.height);
+    addChild(dim, kDimZ);
     setTouchEnabled(true);
     setupAll();
     geneADJNI(2);
