@@ -160,7 +160,8 @@ void Director::mainLoop() {
     }
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
     if (frameEnd_) frameEnd_();
-    drawScene();
+    // Paused (the application in the background) nothing moves, so nothing is drawn either.
+    if (!paused_) drawScene();
     AutoreleasePool::drain();
     if (evictTextures_) {
         evictTextures_ = false;

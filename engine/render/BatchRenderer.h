@@ -66,7 +66,10 @@ private:
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
 
     std::vector<Vertex> batch_;
-    std::vector<Vertex> scratch_;
+    std::vector<Vertex> scratch_;  // the last line strip's triangles
+    std::vector<Vec2> lastLine_;   // ... and what they were made from
+    float lastLineWidth_ = 0;
+    Color4B lastLineColor_;
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Premultiplied;
     Viewport viewport_;

@@ -46,9 +46,15 @@ bool PauseLayer::init() {
 
 void PauseLayer::setupAll() {
     const rl::Size win = rl::Director::shared()->getWinSize();
-    rl::Sprite* title = rl::Sprite::create(GameManager::localeImage("paused.png"));
-    title->setPosition(0.5f * win.width, 0.7f * win.height);
-    addChild(title);
+    const std::string titlePicture = GameManager::localeImage("paused.png");
+    rl::Sprite* title = rl::Sprite::create(titlePicture);
+    if (title->getTexture()) {
+        title->setPosition(0.5f * win.width, 0.7f * win.height);
+        addChild(title);
+    } else {
+        // The menu still works without its title; the texture cache said why it is missing.
+        rl::log("pause menu: %s did not load, no title", titlePicture.c_str());
+    }
 
     using Action = void (PauseLayer::*)(rl::Ref*);
     struct Entry {
