@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build contact-sheet levels-report clean
+.PHONY: play test deps configure build contact-sheet levels-report clean web web-serve
 
 play: build
 	./$(BUILD)/ridgeline
@@ -23,7 +23,18 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
+
+# The browser version in $(WEB_BUILD)/site, with the desktop build's assets. Its libraries are
+# built from Debian's sources once per machine (~/.cache/ridgeline-web, scripts/web-deps).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets_pictures assets_sounds levels
+	JOBS=$(JOBS) ./scripts/web-build $(WEB_BUILD) $(BUILD)/assets $(WEB_CMAKE_FLAGS)
+
+web-serve: web
+	./scripts/web-serve --port $(WEB_PORT) --root $(WEB_BUILD)/site
 
 # One PNG of every picture with its name and size, and the screens laid out with them, for review.
 contact-sheet: configure

@@ -23,6 +23,7 @@ namespace {
 
 GameState* g_shared = nullptr;
 std::string g_profileDir;  // empty: the phone's data directory of the package
+void (*g_savedHook)() = nullptr;
 
 constexpr const char* kFileName = "profiledata";
 constexpr const char* kNoPath = "(no profile path)";
@@ -90,6 +91,8 @@ void GameState::setProfileDirectory(const std::string& dir) {
     while (g_profileDir.size() > 1 && g_profileDir.back() == '/') g_profileDir.pop_back();
     if (g_shared) g_shared->setPath(defaultProfilePath());
 }
+
+void GameState::setSavedHook(void (*hook)()) { g_savedHook = hook; }
 
 void GameState::resetSharedGameState() {
     delete g_shared;
@@ -266,6 +269,7 @@ void GameState::saveData() {
         close(dirFd);
     }
     rl::log("write data done");
+    if (g_savedHook) g_savedHook();
 }
 
 // ---------------------------------------------------------------------------------------------

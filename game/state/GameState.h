@@ -26,6 +26,9 @@ public:
     // Where the profile lives: dir + "/profiledata" (the directory is made when first saved).
     // Hosts call it before first use; without it the path is "/data/data/<package>/profiledata".
     static void setProfileDirectory(const std::string& dir);
+    // Called after every save that reached the file, for hosts whose files need a flush of their own
+    // to last (a browser's IndexedDB); null for none.
+    static void setSavedHook(void (*hook)());
     // Drops the shared profile so the next sharedGameState() reads the file again (tests).
     static void resetSharedGameState();
     // Letters, digits, '_' and '.', no empty part: nothing that can leave the data directory.

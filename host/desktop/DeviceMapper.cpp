@@ -184,7 +184,7 @@ void DeviceMapper::keyReleased(const std::string& k) {
 
 float DeviceMapper::tiltX() const {
     float keys = (rightTilt_ ? kKeyTilt : 0.0f) - (leftTilt_ ? kKeyTilt : 0.0f);
-    return std::clamp(scriptTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
+    return std::clamp(scriptTilt_ + sensorTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
 }
 
 void DeviceMapper::frame() {

@@ -39,6 +39,8 @@ public:
     void key(const std::string& name, bool down);
     // The tilt a script holds (added to the keys' and the stick's).
     void setScriptTilt(float x) { scriptTilt_ = x; }
+    // The device's own motion sensor where it has one (a phone's browser), added the same way.
+    void setSensorTilt(float x) { sensorTilt_ = x; }
     float tiltX() const;
     // Once a frame before the director's frame: the accelerometer sample.
     void frame();
@@ -71,7 +73,7 @@ private:
     };
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
     bool leftTilt_ = false, rightTilt_ = false;
-    float stick_ = 0, scriptTilt_ = 0;
+    float stick_ = 0, scriptTilt_ = 0, sensorTilt_ = 0;
     bool mouseDown_ = false;
     std::map<int, int> fingers_;  // device finger → engine id
     bool background_ = false;
