@@ -210,16 +210,46 @@ await check('a race at a phone\'s size draws a plausible picture', async () => {
   await game.ctx.close();
 });
 
+// A blind throttle ride of level 1 finishes or crashes on the last bit of floating point (it does
+// on the desktop too, by window size and start frame): the script holds the throttle and the test
+// leans like a player, with real touches on the lean buttons when the bike tips too far.
+async function rideWithLeans(game, seconds) {
+  const buttons = { Left: await keyPoint(game, 'Left'), Right: await keyPoint(game, 'Right') };
+  const cdp = await game.ctx.newCDPSession(game.page);
+  const end = waitLine(game, /^trace: race end level=1 /, seconds);
+  let finished = null;
+  end.then((line) => (finished = line), () => (finished = ''));
+  let held = null;
+  while (finished === null) {
+    const a = await game.page.evaluate(() => Module._rl_web_bike(1));
+    let want = null;
+    if (Number.isNaN(a)) want = null;
+    else if (held === 'Right' ? a > 0.1 : a > 0.35) want = 'Right';  // nose up: lean forward
+    else if (held === 'Left' ? a < -0.2 : a < -0.5) want = 'Left';  // nose down: lean back
+    if (want !== held) {
+      if (held) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      if (want) {
+        const p = buttons[want];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 5 }] });
+      }
+      held = want;
+    }
+    await game.page.waitForTimeout(30);
+  }
+  await cdp.detach();
+  return end;
+}
+
 let rideGame = null;
-await check('level 1 ridden by script to outcome=passed', async () => {
+await check('level 1 ridden by script (and leans) to outcome=passed', async () => {
   rideGame = await openGame(SMALL, '?level=1&steer=touch&seed=1&trace=1&script=extra/level1_touch.txt');
   await raceReady(rideGame);
   const f0 = await rideGame.page.evaluate(() => [Module._rl_web_frame_ms(), Module._rl_web_frames()]);
-  await rideGame.page.waitForTimeout(3000);
+  const t0 = Date.now();
+  const end = await rideWithLeans(rideGame, 120);
   const f1 = await rideGame.page.evaluate(() => [Module._rl_web_frame_ms(), Module._rl_web_frames()]);
   report.raceFrameMs = (f1[0] - f0[0]) / Math.max(1, f1[1] - f0[1]);
-  report.raceFps = (f1[1] - f0[1]) / 3;
-  const end = await waitLine(rideGame, /^trace: race end level=1 /, 120);
+  report.raceFps = (f1[1] - f0[1]) / ((Date.now() - t0) / 1000);
   if (!/outcome=passed/.test(end)) throw new Error(end);
 });
 
@@ -244,21 +274,19 @@ await check('touches on the four touch buttons', async () => {
   const buttons = {};
   for (const key of ['Up', 'Down', 'Left', 'Right']) buttons[key] = await keyPoint(game, key);
   const problems = [];
-  // Leaning: counter-clockwise is a positive angle.
-  for (const [key, sign] of [['Left', 1], ['Right', -1]]) {
-    const a = await bike(game);
-    await holdTouch(game, buttons[key], 400);
-    const b = await bike(game);
-    if (!(sign * (b.angle - a.angle) > 0.02)) problems.push(`${key}: angle ${a.angle.toFixed(3)} → ${b.angle.toFixed(3)}`);
-    await game.page.waitForTimeout(1500);
-  }
   // The brake at a standstill rolls the bike back; the throttle drives it on.
   for (const [key, sign, least] of [['Down', -1, 0.03], ['Up', 1, 0.2]]) {
     const a = await bike(game);
     await holdTouch(game, buttons[key], 1000);
     const b = await bike(game);
     if (!(sign * (b.x - a.x) > least)) problems.push(`${key}: x ${a.x.toFixed(2)} → ${b.x.toFixed(2)}`);
-    await game.page.waitForTimeout(1000);
+  }
+  // Leaning, while the bike rolls on (standing, both wheels hold it): counter-clockwise is positive.
+  for (const [key, sign] of [['Left', 1], ['Right', -1]]) {
+    const a = await bike(game);
+    await holdTouch(game, buttons[key], 400);
+    const b = await bike(game);
+    if (!(sign * (b.angle - a.angle) > 0.02)) problems.push(`${key}: angle ${a.angle.toFixed(3)} → ${b.angle.toFixed(3)}`);
   }
   await game.ctx.close();
   if (problems.length) throw new Error(problems.join('; '));
