@@ -2,25 +2,37 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+# Builds print warnings and errors only; `make VERBOSE=1 ...` shows every command.
+QUIET_FLAGS = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: play test deps configure build contact-sheet levels-report clean web web-serve
+.PHONY: play test deps configure build install deb contact-sheet levels-report clean web web-serve
 
 play: build
 	./$(BUILD)/ridgeline
 
 test: CMAKE_FLAGS += -DRL_WERROR=ON
 test: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ./scripts/run-tests $(BUILD) -j $(JOBS) --timeout 600
 
 deps:
 	./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(QUIET_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "building $(BUILD)/ (warnings and errors only)"
+	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+
+# The game, its assets, menu entry, metainfo, icons and manual page under $(PREFIX) (and $(DESTDIR)).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr: $(BUILD)/ridgeline_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
@@ -44,7 +56,12 @@ contact-sheet: configure
 
 # Every level ridden by the autopilot (starting bike, then the garage), measured and drawn:
 # $(BUILD)/levels-report/index.md with a profile picture per level. Two rides at a time.
+# Then the human model's success rates, HUMAN_RIDES rides a level and bike, HUMAN_JOBS at a time:
+# $(BUILD)/levels-report/human.md.
 REPORT_JOBS ?= 2
+HUMAN_JOBS ?= 8
+HUMAN_RIDES ?= 20
 levels-report: configure
-	cmake --build $(BUILD) -j $(JOBS) --target autopilot
+	cmake --build $(BUILD) -j $(JOBS) --target autopilot humanrider
 	./$(BUILD)/autopilot --report $(BUILD)/levels-report --jobs $(REPORT_JOBS)
+	./$(BUILD)/humanrider --report $(BUILD)/levels-report --jobs $(HUMAN_JOBS) --rides $(HUMAN_RIDES)

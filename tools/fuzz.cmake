@@ -23,11 +23,18 @@ else()
   set(PROFILE_FUZZ_SOURCES
       ${_src}/tools/fuzz/profile_fuzz.cpp
       ${_src}/game/state/GameState.cpp
+      ${_src}/game/state/ProfileWriter.cpp
       ${_src}/game/app/HostBridge.cpp
+      ${_src}/engine/base/AtomicFile.cpp
+      ${_src}/engine/base/Files.cpp
       ${_src}/engine/base/Log.cpp)
   set(PROFILE_FUZZ_HEADERS
       ${_src}/game/state/GameState.h
+      ${_src}/game/state/GameManager.h
+      ${_src}/game/state/ProfileWriter.h
       ${_src}/game/app/HostBridge.h
+      ${_src}/engine/base/AtomicFile.h
+      ${_src}/engine/base/Files.h
       ${_src}/engine/base/Log.h)
   set(_werror "")
   if(RL_WERROR)
@@ -54,5 +61,26 @@ else()
              COMMAND ${PROFILE_FUZZ_EXE} -runs=50000 -seed=1 -max_len=1024 -print_final_stats=1
                      ${_corpus} ${_src}/tools/fuzz/profile_corpus)
     set_tests_properties(profile_fuzz PROPERTIES TIMEOUT 120)
+  endif()
+
+  # The replay reader, the same way.
+  set(REPLAY_FUZZ_SOURCES ${_src}/tools/fuzz/replay_fuzz.cpp ${_src}/game/replay/Replay.cpp)
+  set(REPLAY_FUZZ_EXE ${CMAKE_BINARY_DIR}/fuzz/replay_fuzz)
+  add_custom_command(
+    OUTPUT ${REPLAY_FUZZ_EXE}
+    COMMAND ${RL_CLANGXX} -std=c++20 -O1 -g -Wall -Wextra ${_werror}
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            -I${_src}/game -I${_src}/engine ${REPLAY_FUZZ_SOURCES} -o ${REPLAY_FUZZ_EXE}
+    DEPENDS ${REPLAY_FUZZ_SOURCES} ${_src}/game/replay/Replay.h ${_src}/engine/director/Input.h
+    COMMENT "Building the replay fuzz target with clang"
+    VERBATIM)
+  add_custom_target(replay_fuzz ALL DEPENDS ${REPLAY_FUZZ_EXE})
+  if(RL_BUILD_TESTS)
+    set(_replay_corpus ${CMAKE_BINARY_DIR}/fuzz/replay_corpus)
+    file(MAKE_DIRECTORY ${_replay_corpus})
+    add_test(NAME replay_fuzz
+             COMMAND ${REPLAY_FUZZ_EXE} -runs=50000 -seed=1 -max_len=4096 -print_final_stats=1
+                     ${_replay_corpus} ${_src}/tools/fuzz/replay_corpus)
+    set_tests_properties(replay_fuzz PROPERTIES TIMEOUT 120)
   endif()
 endif()

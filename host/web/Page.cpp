@@ -70,6 +70,8 @@ EMSCRIPTEN_KEEPALIVE double rl_web_bike(int part) {
     return part == 0 ? p.x : part == 1 ? p.angle : p.riderAngle;
 }
 
+EMSCRIPTEN_KEEPALIVE int rl_web_paused() { return host::probe::gamePaused() ? 1 : 0; }
+
 // The point a key is bound to, in canvas pixels (x, or y when `wantY`); NaN when unbound.
 EMSCRIPTEN_KEEPALIVE double rl_web_key_point(const char* key, int wantY) {
     float px = 0, py = 0;

@@ -9,6 +9,7 @@
 //   rl_web_frame_ms()        CPU milliseconds spent in game frames so far   rl_web_frames()  their count
 //   rl_web_bike(part)        the race bike's x (m), angle and rider's angle (rad) for part 0, 1, 2;
 //                            NaN outside a race
+//   rl_web_paused()          1 while the game is paused
 //   rl_web_key_point(k, y)   where a key's touch goes, in canvas pixels (x, or y when y is 1)
 #include <string>
 

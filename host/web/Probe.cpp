@@ -3,6 +3,7 @@
 #include "director/KeyTouchMap.h"
 #include "director/View.h"
 #include "race/mainSceneLayer.h"
+#include "state/GameManager.h"
 
 namespace host::probe {
 
@@ -20,6 +21,8 @@ bool raceBike(rl::Node* scene, BikePose& pose) {
     }
     return false;
 }
+
+bool gamePaused() { return GameManager::sharedGameManager()->paused; }
 
 bool keyPointInPixels(const std::string& key, float& px, float& py) {
     rl::Vec2 d;

@@ -15,6 +15,8 @@ struct BikePose {
     float x = 0, angle = 0, riderAngle = 0;
 };
 bool raceBike(rl::Node* scene, BikePose& pose);
+// Whether the game is paused (the race's pause menu).
+bool gamePaused();
 // Where the race has bound a key (KeyTouchMap), in frame pixels from the top left; false if unbound.
 bool keyPointInPixels(const std::string& key, float& px, float& py);
 

@@ -112,6 +112,7 @@ bool WebHost::setUp() {
     rl::FileUtils::setAssetRoot(kAssetFolder);
     GameState::setProfileDirectory(kProfileFolder);
     GameState::setSavedHook(&page::flushProfile);
+    GameState::setBackgroundSaves(false);  // no threads in a page; its files are memory until flushed
 
     Settings settings;
     settings.webSite = RL_WEB_SITE;

@@ -143,6 +143,7 @@ function rlFirstTap() {
   ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
     window.removeEventListener(type, rlFirstTap, true);
   });
+  rlCatchBack();
   if (typeof DeviceMotionEvent !== 'undefined' && typeof DeviceMotionEvent.requestPermission === 'function') {
     DeviceMotionEvent.requestPermission()
       .then(function (answer) {
@@ -161,11 +162,15 @@ function rlFirstTap() {
 });
 
 // The browser's back button is the phone's back key: one history entry of our own catches it.
+// Browsers skip entries a page adds before the player has done anything, so it comes with the
+// first tap.
 var rlLeaving = false;
-history.pushState({ridgeline: true}, '');
+function rlCatchBack() {
+  history.pushState({ridgeline: true}, '');
+}
 window.addEventListener('popstate', function () {
   if (rlLeaving) return;
-  history.pushState({ridgeline: true}, '');
+  rlCatchBack();
   if (Module._rl_web_back) Module._rl_web_back();
 });
 

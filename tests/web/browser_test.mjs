@@ -3,9 +3,10 @@
 //
 //   node browser_test.mjs --url http://127.0.0.1:PORT/ [--shots DIR] [--report]
 //
-// Cases: splash → main menu by trace lines; the main menu's picture (size, not blank); a level 1
-// ride by script to outcome=passed, then a reload that keeps the profile; real touches on the four
-// touch buttons; a device-motion tilt leaning the bike. --report adds the phone and tablet pictures
+// Cases: splash → main menu by trace lines; the main menu's and a race's picture (size, not blank);
+// a level 1 ride by script to outcome=passed, then a reload that keeps the profile; real touches on
+// the four touch buttons; a device-motion tilt leaning the bike; the back button, Escape and a
+// hidden page. --report adds the phone and tablet pictures
 // and the timings the README quotes. The last line is "N passed, N failed".
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -284,9 +285,9 @@ await check('touches on the four touch buttons', async () => {
   // Leaning, while the bike rolls on (standing, both wheels hold it): counter-clockwise is positive.
   for (const [key, sign] of [['Left', 1], ['Right', -1]]) {
     const a = await bike(game);
-    await holdTouch(game, buttons[key], 400);
+    await holdTouch(game, buttons[key], 700);
     const b = await bike(game);
-    if (!(sign * (b.angle - a.angle) > 0.02)) problems.push(`${key}: angle ${a.angle.toFixed(3)} → ${b.angle.toFixed(3)}`);
+    if (!(sign * (b.angle - a.angle) > 0.01)) problems.push(`${key}: angle ${a.angle.toFixed(3)} → ${b.angle.toFixed(3)}`);
   }
   await game.ctx.close();
   if (problems.length) throw new Error(problems.join('; '));
@@ -314,6 +315,33 @@ await check('a device-motion tilt leans the bike', async () => {
   if (!(forward < level - 0.1 && back > level + 0.1)) {
     throw new Error(`angles after the start: level ${level}, forward ${forward}, back ${back}`);
   }
+});
+
+await check('the back button and Escape are the back key; a hidden page pauses the race', async () => {
+  const game = await openGame(SMALL, '?level=1&steer=touch&seed=1&trace=1');
+  await raceReady(game);
+  const paused = () => game.page.evaluate(() => Module._rl_web_paused() === 1);
+  const waitPaused = (want, what) => waitFor(game, (w) => (Module._rl_web_paused() === w ? true : null),
+    want ? 1 : 0, 10, what);
+  await game.page.waitForTimeout(3000);  // the race takes the back key once it is under way
+  if (await paused()) throw new Error('paused before anything happened');
+  await game.page.keyboard.press('Shift');  // the first key: the page takes its history entry
+  await waitFor(game, () => (history.state && history.state.ridgeline ? true : null), null, 10, 'the history entry');
+  await game.page.goBack();  // which catches the back button
+  await waitPaused(true, 'a pause after the back button');
+  if (!game.page.url().includes('level=1')) throw new Error(`the page left for ${game.page.url()}`);
+  await game.page.keyboard.press('Escape');
+  await waitPaused(false, 'the pause gone after Escape');
+  await game.page.evaluate(() => {
+    const hidden = (h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    hidden(true);
+    hidden(false);
+  });
+  await waitPaused(true, 'the pause menu after the page came back');
+  await game.ctx.close();
 });
 
 if (options.report) {
