@@ -1,13 +1,16 @@
 #include "DesktopHostBridge.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "AsciiLower.h"
+#include "app/ScreenNotice.h"
 #include "base/Log.h"
 
 extern char** environ;
@@ -15,6 +18,8 @@ extern char** environ;
 namespace host {
 
 namespace {
+
+std::atomic<bool> g_openerFailed{false};
 
 // For log lines: outside text with its control characters made visible.
 std::string printable(const std::string& s) {
@@ -65,12 +70,24 @@ bool DesktopHostBridge::urlAllowed(const std::string& url, const std::string& si
 }
 
 bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A browser page starts no programs: the web host gives the bridge a launcher of its own.
+    (void)argv;
+    return false;
+#else
     if (argv.empty()) return false;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // The opener's chatter (browsers print plenty) must not mix into the game's log and trace.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    int err = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
     if (err != 0) {
         rl::log("cannot start %s: %s", argv[0].c_str(), std::strerror(err));
         return false;
@@ -78,9 +95,23 @@ bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
     // The opener may outlive a frame (some wait for the browser); reap it without blocking the game.
     std::thread([pid] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        // xdg-open ends with a non-zero status when it finds no browser or the browser fails.
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            g_openerFailed = true;
     }).detach();
     return true;
+#endif
+}
+
+bool DesktopHostBridge::takeOpenerFailure() { return g_openerFailed.exchange(false); }
+
+void DesktopHostBridge::frame() {
+    if (takeOpenerFailure()) noBrowser("xdg-open found no browser to open the page with");
+}
+
+void DesktopHostBridge::noBrowser(const std::string& why) {
+    rl::log("no web browser could be opened: %s", why.c_str());
+    ScreenNotice::show("No web browser could be opened", ScreenNotice::kNoBrowserTag);
 }
 
 void DesktopHostBridge::openURL(const std::string& url) {
@@ -90,7 +121,7 @@ void DesktopHostBridge::openURL(const std::string& url) {
         return;
     }
     rl::log("openURL %s", url.c_str());
-    if (launcher_) launcher_({"xdg-open", url});
+    if (!launcher_ || !launcher_({"xdg-open", url})) noBrowser("xdg-open could not be started");
 }
 
 int DesktopHostBridge::geneAD(int code) {
