@@ -1,55 +1,63 @@
-// The cost of a race, on levels 1 and 32, built by the race fixture exactly as the game builds it
-// (bike 0, gear 0, tilt steering, throttle held so the bike rides and the camera and the drawn
-// ground window move):
+// The cost of a race, on levels 1, 32, 39 and 77, built by the race fixture exactly as the game
+// builds it (bike 0, gear 0, tilt steering, throttle held so the bike rides and the camera and the
+// drawn ground window move):
 //
 // - BM_RaceFrameGL: one director frame (input, update, draw) through the GL renderer on a hidden
 //   1280 × 720 window (SDL's offscreen driver), finished on the GPU.
 // - BM_RaceFrameHeadless: one director frame headless (the null renderer still walks the scene).
-// - BM_WorldStep: the bare Box2D step of the same race's world (1/60 s, 3 and 2 iterations).
+// - BM_RaceFrameVsStep: a headless race frame and, interleaved with it, the bare Box2D step of a
+//   second copy of the same race's world (1/60 s, 3 and 2 iterations): their ratio, measured side
+//   by side so the machine's noise touches both alike, in the thread's CPU time.
+// - BM_WorldStep: the bare Box2D step alone.
 // - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
 //   not counted.
+// - BM_SecondRaceGL: a race, its result screen and the race again on the hidden window: from
+//   asking for the race's scene to its first frame finished on the GPU (decoded: pictures decoded
+//   from files each time; rss_first_mb and rss_last_mb: resident memory after the first and the
+//   last of these rounds).
 //
-// A race is started again, outside the timing, every 600 frames (before the bike can finish).
-// Counters: us (microseconds per frame, step or assembly), bodies (world bodies), draw_calls.
-// Output: one line per case. Needs the built assets beside the program (or $RIDGELINE_ASSETS).
+// Only race frames are timed: a race is started again, outside the timing, 30 frames before the
+// throttle ride of that level ends (found by a first ride) and at the latest every 600 frames.
+// Counters: us (microseconds per frame, step or assembly), step_us and ratio (BM_RaceFrameVsStep),
+// bodies (world bodies), draw_calls. Output: one line per case. Needs the built assets beside the
+// program (or $RIDGELINE_ASSETS).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "platform/SdlPlatform.h"
+#include "race/PassLevelLayer.h"
 #include "race/RaceFixture.h"
 #include "race/mainSceneLayer.h"
 #include "render/GlRenderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "state/GameManager.h"
 
 namespace {
 
 constexpr int kFramesPerRace = 600;
-
-std::string assetRoot() {
-    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "assets";
-    std::string path(exe, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/assets";
-}
+constexpr int kMarginBeforeTheEnd = 30;
 
 RaceSetup setupFor(int level, rl::Renderer* renderer) {
     RaceSetup s;
     s.level = level;
-    s.assetRoot = assetRoot();
+    s.assetRoot = bench::assetRoot();
     s.renderer = renderer;
     return s;
 }
@@ -57,12 +65,23 @@ RaceSetup setupFor(int level, rl::Renderer* renderer) {
 // A race on the throttle, started again before it can end.
 class BenchRace {
 public:
-    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) { restart(); }
+    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) {
+        // How long the throttle ride lasts: the race is restarted well before that frame.
+        restart();
+        int frames = 0;
+        while (ok() && !race()->raceOver && frames < kFramesPerRace + kMarginBeforeTheEnd) {
+            frame();
+            ++frames;
+        }
+        limit_ = std::clamp(frames - kMarginBeforeTheEnd, 1, kFramesPerRace);
+        restart();
+    }
     bool ok() const { return fixture_ && fixture_->race() && fixture_->race()->moto; }
     mainSceneLayer* race() const { return fixture_->race(); }
-    bool due() const { return frames_ >= kFramesPerRace; }
+    bool due() const { return frames_ >= limit_ || race()->raceOver; }
     void restart() {
         fixture_.reset();
+        std::srand(static_cast<unsigned>(setup_.level));  // the same coins and trees every time
         fixture_ = std::make_unique<RaceFixture>(setup_);
         fixture_->frames(1);
         fixture_->holdThrottle();
@@ -82,7 +101,18 @@ private:
     RaceSetup setup_;
     std::unique_ptr<RaceFixture> fixture_;
     int frames_ = 0;
+    int limit_ = kFramesPerRace;
 };
+
+// Resident memory of the process in MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -110,7 +140,10 @@ void timeRaceLoop(benchmark::State& state, BenchRace& bench, Work work, AfterRes
     state.counters["bodies"] = bench.race()->world->GetBodyCount();
 }
 
-void BM_RaceFrameGL(benchmark::State& state) {
+// Runs body(bench, gl, glFinish) with the level's race drawn on a hidden 1280 × 720 window (SDL's
+// offscreen driver unless one is chosen); the race goes before the window.
+template <class Body>
+void onHiddenWindow(benchmark::State& state, Body body) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     rl::WindowConfig cfg;
     cfg.visible = false;
@@ -127,6 +160,13 @@ void BM_RaceFrameGL(benchmark::State& state) {
             state.SkipWithError("the race did not build (assets missing?)");
             return;
         }
+        body(bench, gl, glFinish);
+    }
+    platform.reset();
+}
+
+void BM_RaceFrameGL(benchmark::State& state) {
+    onHiddenWindow(state, [&](BenchRace& bench, rl::GlRenderer* gl, void (*glFinish)()) {
         timeRaceLoop(
             state, bench,
             [&] {
@@ -136,8 +176,7 @@ void BM_RaceFrameGL(benchmark::State& state) {
             [] {});
         state.counters["draw_calls"] = gl->lastFrameStats().drawCalls;
         state.SetLabel(gl->name());
-    }
-    platform.reset();
+    });
 }
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
@@ -146,7 +185,8 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    timeRaceLoop(state, bench, [&] { bench.frame(); }, [] {});
+    timeRaceLoop(
+        state, bench, [&] { bench.frame(); }, [] {});
 }
 
 void BM_WorldStep(benchmark::State& state) {
@@ -157,7 +197,79 @@ void BM_WorldStep(benchmark::State& state) {
     }
     // The motor as the throttle leaves it after a few frames.
     bench.race()->moto->setMotorSpeed(-20);
-    timeRaceLoop(state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
+    timeRaceLoop(
+        state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
+}
+
+void BM_RaceFrameVsStep(benchmark::State& state) {
+    // Blocks of a whole ride's frames alternate with blocks of bare steps of the same world, each
+    // from a freshly built race: the two figures share the machine's moods.
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    if (!bench.ok()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    double frameSeconds = 0, stepSeconds = 0;
+    long frames = 0, steps = 0;
+    for (auto _ : state) {
+        bench.restart();
+        long block = 0;
+        for (; !bench.due(); ++block) {
+            const double t0 = bench::threadSeconds();
+            bench.frame();
+            frameSeconds += bench::threadSeconds() - t0;
+        }
+        frames += block;
+        bench.restart();
+        bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
+        for (long i = 0; i < block; ++i) {
+            const double t0 = bench::threadSeconds();
+            bench.step();
+            stepSeconds += bench::threadSeconds() - t0;
+            ++steps;
+        }
+    }
+    const double us = frames ? frameSeconds * 1e6 / static_cast<double>(frames) : 0;
+    const double stepUs = steps ? stepSeconds * 1e6 / static_cast<double>(steps) : 0;
+    state.counters["us"] = us;
+    state.counters["step_us"] = stepUs;
+    state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
+    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
+void BM_SecondRaceGL(benchmark::State& state) {
+    // A race, its result screen, and the race again, on a hidden 1280 × 720 window: the time from
+    // asking for the race's scene to its first frame drawn, as a player retrying a level waits.
+    onHiddenWindow(state, [&](BenchRace& bench, rl::GlRenderer*, void (*glFinish)()) {
+        rl::Director* director = rl::Director::shared();
+        const int decodedBefore = rl::TextureCache::instance().decodedCount();
+        double seconds = 0, rssFirst = 0, rssLast = 0;
+        long builds = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < 30; ++i) bench.frame();
+            GameManager::sharedGameManager()->raceOutcome = 1;
+            director->replaceScene(PassLevelLayer::scene());
+            for (int i = 0; i < 30; ++i) bench.frame();
+            glFinish();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            director->replaceScene(mainSceneLayer::scene2());
+            director->mainLoop();
+            glFinish();
+            seconds += since(t0);
+            ++builds;
+            state.PauseTiming();
+            (builds == 1 ? rssFirst : rssLast) = residentMb();
+            state.ResumeTiming();
+        }
+        state.counters["rss_first_mb"] = rssFirst;
+        state.counters["rss_last_mb"] = rssLast;
+        state.counters["us"] = builds ? seconds * 1e6 / static_cast<double>(builds) : 0;
+        state.counters["decoded"] =
+            builds ? static_cast<double>(rl::TextureCache::instance().decodedCount() - decodedBefore) / builds
+                   : 0;
+    });
 }
 
 void BM_SceneAssembly(benchmark::State& state) {
@@ -187,19 +299,17 @@ void BM_SceneAssembly(benchmark::State& state) {
     state.counters["bodies"] = bodies;
 }
 
-BENCHMARK(BM_RaceFrameGL)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RaceFrameHeadless)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldStep)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SceneAssembly)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+void levels(benchmark::internal::Benchmark* b) {
+    b->ArgName("level")->Arg(1)->Arg(32)->Arg(39)->Arg(77)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RaceFrameGL)->Apply(levels)->UseRealTime();
+BENCHMARK(BM_RaceFrameHeadless)->Apply(levels);
+BENCHMARK(BM_RaceFrameVsStep)->Apply(levels)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_WorldStep)->Apply(levels);
+BENCHMARK(BM_SceneAssembly)->Apply(levels);
+BENCHMARK(BM_SecondRaceGL)->Apply(levels)->Iterations(20)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The race's own log lines (and the missing objects of level 32) would bury the figures.
-    rl::setLogSink([](const std::string&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runQuietly(argc, argv); }

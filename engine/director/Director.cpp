@@ -14,6 +14,7 @@
 #include "director/Touch.h"
 #include "director/View.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -135,6 +136,8 @@ void Director::setNextScene() {
         if (!next->isTransition()) next->onEnterTransitionDidFinish();
     }
     if (old) old->release();
+    // Once the scene before is gone (after this frame's drain), so are the pictures only it used.
+    if (!next->isTransition()) evictTextures_ = true;
 }
 
 // --- state
@@ -157,8 +160,13 @@ void Director::mainLoop() {
     }
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
     if (frameEnd_) frameEnd_();
-    drawScene();
+    // Paused (the application in the background) nothing moves, so nothing is drawn either.
+    if (!paused_) drawScene();
     AutoreleasePool::drain();
+    if (evictTextures_) {
+        evictTextures_ = false;
+        TextureCache::instance().removeUnused();
+    }
 }
 
 void Director::drawScene() {
@@ -167,7 +175,12 @@ void Director::drawScene() {
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
     drawBarsBackdrop();
+    // What lies past the design area's edges shows in the bars, over the backdrop; not while a
+    // fade plays, whose black covers the design area only.
+    const bool overBars = running_ && !running_->isTransition();
+    if (overBars) renderer_->setDrawOverBars(true);
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
+    if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();
     renderer_->endFrame();
 }
@@ -262,6 +275,7 @@ void Director::reset() {
     frames_ = 0;
     paused_ = ended_ = stats_ = false;
     sendCleanupToScene_ = false;
+    evictTextures_ = false;
     statsSince_ = -1;
     fps_ = 0;
     interval_ = 1.0 / 60;

@@ -32,6 +32,7 @@ struct WindowConfig {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool visible = true;   // false: offscreen / hidden (screenshots in CI)
+    bool highDensity = false;  // a drawable of the screen's own pixels where they are denser (browsers)
     std::string title = "Ridgeline";
 };
 
@@ -47,6 +48,8 @@ public:
     virtual Renderer* renderer() = 0;
     virtual double nowSeconds() const = 0;       // monotonic
     virtual void sleepSeconds(double s) = 0;
+    // The refresh rate presenting waits for; 0 when swap() does not wait for the display.
+    virtual double vsyncHz() const { return 0; }
 
     // The SDL window with a GL (2.1 or ES 2) context and the GL renderer; null and a log line on failure.
     static std::unique_ptr<Platform> createWindowed(const WindowConfig& cfg);

@@ -38,11 +38,12 @@ public:
     bool isGles() const { return gles_; }
     // False when the driver could not turn on vsync (the host then paces frames itself).
     bool hasVsync() const { return vsync_; }
+    double vsyncHz() const override;
     SDL_Window* window() const { return window_; }
 
 private:
     SdlPlatform() = default;
-    bool openContext(const WindowConfig& cfg, bool gles);
+    bool openContext(const WindowConfig& cfg, bool gles, int glesMajor = 2);
     bool translate(const SDL_Event& ev, DeviceEvent& out);
     int fingerSlot(SDL_FingerID id, bool create);
 

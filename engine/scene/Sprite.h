@@ -41,10 +41,14 @@ public:
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
     void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
+    void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
     Sprite() = default;
 
 protected:
+    // How far (points) what draw() shows may reach beyond the content size.
+    virtual float drawMargin() const { return 0; }
+
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

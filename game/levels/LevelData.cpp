@@ -4,13 +4,18 @@
 // Sections: operations · parsing helpers · parser · files · replay
 #include "levels/LevelData.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <version>
 
 #include "base/Files.h"
 #include "base/Log.h"
+#include "base/Quoted.h"
 #include "terrain/HillTerrain.h"
 
 // ---- operations
@@ -102,8 +107,20 @@ int tokenize(std::string_view line, std::string_view* out) {
 bool parseFloat(std::string_view s, float& out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
+#if __cpp_lib_to_chars >= 201611L
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+#else
+    // Standard libraries without floating-point from_chars (the web build's): strtof in the C
+    // locale reads the same decimal forms; hexadecimal ones stay refused as from_chars refuses them.
+    if (s.find_first_of("xX") != std::string_view::npos || std::isspace(static_cast<unsigned char>(s[0])))
+        return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 bool parseInt(std::string_view s, int& out) {
@@ -116,20 +133,6 @@ bool parseInt(std::string_view s, int& out) {
 bool looksNumeric(std::string_view s) {
     return !s.empty() &&
            (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+' || s[0] == '.');
-}
-
-// Bad input is quoted in error lines, cut so that a line stays readable.
-std::string quoted(std::string_view s) {
-    constexpr std::size_t kMaxQuoted = 40;
-    std::string q(1, '\'');
-    if (s.size() > kMaxQuoted) {
-        q.append(s.substr(0, kMaxQuoted));
-        q.append("...");
-    } else {
-        q.append(s);
-    }
-    q.push_back('\'');
-    return q;
 }
 
 std::string shortNumber(float v) {
@@ -212,13 +215,13 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
         }
         for (int k = 0; k < n; ++k) {
             if (!parseFloat(words[k + 1], out[k])) {
-                message = "bad number " + quoted(words[k + 1]) + " in '" + usage + "'";
+                message = "bad number " + rl::quoted(words[k + 1]) + " in '" + usage + "'";
                 return false;
             }
         }
         for (int k = 0; ranges && k < n; ++k) {
             if (out[k] < ranges[k].low || out[k] > ranges[k].high) {
-                message = "number " + quoted(words[k + 1]) + " in '" + usage + "' is out of range (" +
+                message = "number " + rl::quoted(words[k + 1]) + " in '" + usage + "' is out of range (" +
                           shortNumber(ranges[k].low) + " to " + shortNumber(ranges[k].high) + ")";
                 return false;
             }
@@ -271,7 +274,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
                 ok = false;
             } else if (std::fabs(xy[0]) * HillTerrain::PTM_RATIO > open->size.width ||
                        std::fabs(xy[1]) * HillTerrain::PTM_RATIO > open->size.height) {
-                message = "point " + quoted(line.substr(0, line.find('#'))) +
+                message = "point " + rl::quoted(line.substr(0, line.find('#'))) +
                           " lies more than its box's size from the box's centre";
                 ok = false;
             } else if (pointCount == kMaxPoints) {
@@ -316,7 +319,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             }
             ok = ok && numbers("module WIDTH HEIGHT X Y TEXTURE", 5, v, ranges);
             if (ok && (!parseInt(words[5], texture) || texture < 1)) {
-                message = "module texture must be a whole number from 1, not " + quoted(words[5]);
+                message = "module texture must be a whole number from 1, not " + rl::quoted(words[5]);
                 ok = false;
             }
             if (ok && moduleCount == kMaxModules) {
@@ -365,7 +368,8 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             for (int k = op->intArgFrom; ok && k < op->args; ++k) {
                 int whole = 0;
                 if (!parseInt(words[k + 1], whole)) {
-                    message = "expected a whole number, not " + quoted(words[k + 1]) + ", in '" + usage + "'";
+                    message =
+                        "expected a whole number, not " + rl::quoted(words[k + 1]) + ", in '" + usage + "'";
                     ok = false;
                 }
             }
@@ -376,7 +380,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
                 for (int k = 0; k < op->args; ++k) s->args[k] = v[k];
             }
         } else {
-            message = "unknown keyword " + quoted(key);
+            message = "unknown keyword " + rl::quoted(key);
             ok = false;
         }
     }

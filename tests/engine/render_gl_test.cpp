@@ -106,6 +106,27 @@ TEST_P(GlRendererTest, PremultipliedQuadOverTheClearColourWithBlackBars) {
     expectNear(at(20, 20), {128, 0, 127}, "after the swap");
 }
 
+// Drawing over the bars keeps the design-to-pixel mapping, reaches past the design area, and the
+// clipping comes back when it is turned off.
+TEST_P(GlRendererTest, DrawingOverTheBarsReachesThemAndClipsAgainAfter) {
+    Texture* green = pixels("green-bars", 1, 1, {0, 255, 0, 255});
+    Texture* red = pixels("red-bars", 1, 1, {255, 0, 0, 255});
+    gl_->beginFrame(kW, kH, kDesign, {0, 0, 1, 1});
+    Vertex q[4];
+    // Design x from -20 to 10: the left bar and the left quarter of the design area.
+    rect(q, -20, 0, 10, 40, {255, 255, 255, 255});
+    gl_->drawOverBars(green, q);
+    // The same reach afterwards is clipped to the design area again.
+    rect(q, 30, 0, 60, 40, {255, 255, 255, 255});
+    gl_->drawQuad(red, q, BlendMode::Premultiplied);
+    gl_->endFrame();
+    expectNear(at(5, 20), {0, 255, 0}, "inside the design area");
+    expectNear(at(-15, 20), {0, 255, 0}, "in the left bar");
+    expectNear(at(20, 20), {0, 0, 255}, "untouched: the clear colour");
+    expectNear(at(35, 20), {255, 0, 0}, "clipped quad inside");
+    expectNear(at(50, 20), {0, 0, 0}, "clipped quad kept out of the right bar");
+}
+
 TEST_P(GlRendererTest, BlendModesTexEnvsAndFlatQuads) {
     Texture* green = pixels("green", 1, 1, {0, 255, 0, 255});
     gl_->beginFrame(kW, kH, kDesign, {0.2f, 0.2f, 0.2f, 1});
@@ -129,7 +150,42 @@ TEST_P(GlRendererTest, BlendModesTexEnvsAndFlatQuads) {
     expectNear(at(15, 20), {153, 153, 153}, "premultiplied white at half alpha over grey");
     expectNear(at(25, 20), {0, 255, 0}, "replace");
     expectNear(at(35, 20), {0, 0, 0}, "modulate by black");
-    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 3) << "the two triangle lists of one texture share a call";
+}
+
+TEST_P(GlRendererTest, PicturesOfAnAtlasPageAndItsWhiteDrawInOneCall) {
+    // A 4x1 page: half-transparent red, opaque blue, white, and a texel nobody may sample.
+    // (Nearest: one texel a picture has no border to filter into; real pages extrude their pictures.)
+    Texture* page = pixels("page", 4, 1, {255, 0, 0, 128, 0, 0, 255, 255, 255, 255, 255, 255, 0, 255, 0, 255},
+                           {TexFilter::Nearest, TexFilter::Nearest, TexWrap::Clamp, TexWrap::Clamp});
+    page->setWhiteUV({2.5f / 4, 0.5f});
+    auto* red = new Texture("red", 1, 1, 1, 0);
+    red->setAtlasRegion(page, Rect{0, 0, 0.25f, 1});
+    auto* blue = new Texture("blue", 1, 1, 1, 0);
+    blue->setAtlasRegion(page, Rect{0.25f, 0, 0.25f, 1});
+    EXPECT_EQ(red->handle(), page->handle());
+    blue->setTexParameters({TexFilter::Linear, TexFilter::Linear, TexWrap::Repeat, TexWrap::Repeat});
+    EXPECT_EQ(page->params().minFilter, TexFilter::Nearest)
+        << "a picture cannot change its page's parameters";
+
+    gl_->beginFrame(kW, kH, kDesign, {0, 1, 0, 1});
+    Vertex q[4];
+    rect(q, 0, 0, 10, 40, {255, 255, 255, 255});
+    gl_->drawQuad(red, q, BlendMode::Premultiplied);
+    rect(q, 10, 0, 20, 40, {255, 255, 255, 255});
+    gl_->drawQuad(blue, q, BlendMode::Premultiplied);
+    rect(q, 20, 0, 30, 40, {128, 0, 0, 128});
+    gl_->drawQuad(nullptr, q, BlendMode::Premultiplied);
+    Vec2 line[2] = {{35, 0}, {35, 40}};
+    gl_->drawLineStrip(line, 2, 4, {0, 0, 0, 1});
+    gl_->endFrame();
+    expectNear(at(5, 20), {128, 127, 0}, "premultiplied red at half alpha over green");
+    expectNear(at(15, 20), {0, 0, 255}, "blue, nothing of its neighbours");
+    expectNear(at(25, 20), {128, 127, 0}, "a flat colour from the page's white");
+    expectNear(at(35, 20), {0, 0, 0}, "a line from the page's white");
+    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 1);
+    red->release();
+    blue->release();
 }
 
 TEST_P(GlRendererTest, RepeatWrappingTilesAPowerOfTwoTexture) {
