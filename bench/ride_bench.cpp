@@ -5,8 +5,8 @@
 // - BM_RecordedRide: the autopilot rides the level once, outside the timing, and its input events
 //   are kept frame by frame; every iteration builds the race again (untimed) and feeds the same
 //   events through the input queue, timing each race frame until the race ends (the frames after
-//   the end are not timed). Then as many bare Box2D steps of a fresh copy of the race's world are
-//   timed, so the ratio of the two shares the machine's moods.
+//   the end are not timed), in the thread's CPU time. Then as many bare Box2D steps of a fresh copy of the
+//   race's world are timed, so the ratio of the two shares the machine's moods.
 //
 // Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame), frames (race
 // frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case. Needs the built
@@ -19,11 +19,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Autopilot.h"
+#include "BenchSupport.h"
 #include "RidingStyle.h"
 #include "base/Log.h"
 #include "bike/MotorCycle.h"
@@ -34,19 +36,10 @@
 
 namespace {
 
-std::string assetRoot() {
-    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "assets";
-    std::string path(exe, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/assets";
-}
-
 RaceSetup setupFor(int level) {
     RaceSetup s;
     s.level = level;
-    s.assetRoot = assetRoot();
+    s.assetRoot = bench::assetRoot();
     return s;
 }
 
@@ -73,10 +66,6 @@ Recording record(const RaceSetup& s) {
     return events;
 }
 
-double since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_RecordedRide(benchmark::State& state) {
     const RaceSetup s = setupFor(static_cast<int>(state.range(0)));
     const Recording events = record(s);
@@ -94,19 +83,19 @@ void BM_RecordedRide(benchmark::State& state) {
         int f = 0;
         for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
             for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = bench::threadSeconds();
             rl::Director::shared()->mainLoop();
-            frames.push_back(since(t0));
+            frames.push_back(bench::threadSeconds() - t0);
         }
         rideFrames = f;
         fixture = build(s);
         race = fixture->race();
         race->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (int i = 0; i < f; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = bench::threadSeconds();
             race->world->Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
                               mainSceneLayer::kPositionIterations);
-            stepSeconds += since(t0);
+            stepSeconds += bench::threadSeconds() - t0;
             ++steps;
         }
     }
@@ -138,12 +127,4 @@ BENCHMARK(BM_RecordedRide)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The race's own log lines would bury the figures.
-    rl::setLogSink([](const std::string&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runQuietly(argc, argv); }

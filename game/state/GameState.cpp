@@ -312,11 +312,13 @@ void GameState::changed(bool urgent) {
         return;
     }
     reportSaves();
+    // The folder is made once (a race frame makes no mkdir calls); after a failed save, again.
     std::string reason;
-    if (!prepareFolder(path, &reason)) {
+    if ((!folderReady || saveFailing) && !prepareFolder(path, &reason)) {
         noteSaveResult(false, reason);
         return;
     }
+    folderReady = true;
     unsigned char data[kFileSize];
     toBytes(data);
     writer->submit(path, data, sizeof data, urgent);

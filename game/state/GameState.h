@@ -83,7 +83,10 @@ public:
     const std::string& getPath() const { return path; }
     // A profile kept in memory only: saves write nothing (a replay's copy).
     bool keepInMemory = false;
-    void setPath(const std::string& p) { path = p; }
+    void setPath(const std::string& p) {
+        path = p;
+        folderReady = false;
+    }
 
     int getScore(int level) const;  // 0 outside 1..90
     void setScore(int level, int value);
@@ -127,4 +130,5 @@ private:
     std::unique_ptr<ProfileWriter> writer;
     unsigned long seenWritten = 0, seenFailed = 0;
     bool saveFailing = false;
+    bool folderReady = false;
 };
