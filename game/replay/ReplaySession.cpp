@@ -11,6 +11,7 @@
 
 #include "actions/Actions.h"
 #include "app/GameVersion.h"
+#include "audio/Audio.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/TransitionFade.h"
@@ -148,6 +149,9 @@ rl::Scene* ReplaySession::scenePlaying(std::shared_ptr<const Replay> run) {
 
     savedResultFactory_ = mainSceneLayer::resultSceneFactory;
     mainSceneLayer::resultSceneFactory = &ReplaySession::sceneAfterPlaying;
+    // A recorded tap on the pause menu's sound button must not leave the player's sound changed.
+    savedEffectsVolume_ = rl::Audio::instance().effectsVolume();
+    savedMusicVolume_ = rl::Audio::instance().musicVolume();
     playRace_ = nullptr;
     playBuilding_ = true;
     playDelivers_ = 0;
@@ -184,6 +188,8 @@ void ReplaySession::restoreAfterPlaying() {
     }
     rl::View::shared()->setDesignResolutionSize(savedDesignWidth_, savedDesignHeight_);
     mainSceneLayer::resultSceneFactory = savedResultFactory_;
+    rl::Audio::instance().setEffectsVolume(savedEffectsVolume_);
+    rl::Audio::instance().setMusicVolume(savedMusicVolume_);
     playing_.reset();
     playRace_ = nullptr;
     playFinishing_ = false;

@@ -109,6 +109,7 @@ private:
     GameState* ownProfile_ = nullptr;  // the player's own, while a copy stands in for it
     std::unique_ptr<GameManager> savedGame_;
     float savedDesignWidth_ = 0, savedDesignHeight_ = 0;
+    float savedEffectsVolume_ = 1, savedMusicVolume_ = 1;
     using SceneFactory = rl::Scene* (*)();
     SceneFactory savedResultFactory_ = nullptr;
 };
