@@ -23,11 +23,18 @@ else()
   set(PROFILE_FUZZ_SOURCES
       ${_src}/tools/fuzz/profile_fuzz.cpp
       ${_src}/game/state/GameState.cpp
+      ${_src}/game/state/ProfileWriter.cpp
       ${_src}/game/app/HostBridge.cpp
+      ${_src}/engine/base/AtomicFile.cpp
+      ${_src}/engine/base/Files.cpp
       ${_src}/engine/base/Log.cpp)
   set(PROFILE_FUZZ_HEADERS
       ${_src}/game/state/GameState.h
+      ${_src}/game/state/GameManager.h
+      ${_src}/game/state/ProfileWriter.h
       ${_src}/game/app/HostBridge.h
+      ${_src}/engine/base/AtomicFile.h
+      ${_src}/engine/base/Files.h
       ${_src}/engine/base/Log.h)
   set(_werror "")
   if(RL_WERROR)

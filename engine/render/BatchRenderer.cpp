@@ -138,6 +138,14 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
     addDrawCall(n);
 }
 
+void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
+    flush();
+    onWholeDrawable(true);
+    drawQuad(texture, quad, BlendMode::Premultiplied);
+    flush();
+    onWholeDrawable(false);
+}
+
 void BatchRenderer::setClip(const Rect& r) {
     flush();
     if (r.size.width <= 0 || r.size.height <= 0) {

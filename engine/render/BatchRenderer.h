@@ -24,6 +24,7 @@ public:
                        BlendMode blend) override;
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
     void setClip(const Rect& designRect) override;
+    void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
@@ -46,6 +47,8 @@ protected:
     virtual void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) = 0;
     virtual void submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) = 0;
     virtual void onScissor(const Viewport& pixels) = 0;
+    // Whether drawing reaches the whole drawable (the bars) or only the letterboxed viewport.
+    virtual void onWholeDrawable(bool /*on*/) {}
 
     // Draws what the batch holds (one draw call) and empties it.
     void flush();

@@ -18,17 +18,18 @@ namespace rl {
 // ---- entry points
 
 // Everything we call, loaded with SDL_GL_GetProcAddress so the same code serves libGL and GLES.
-#define RL_GL_FUNCTIONS(X)                                                                                 \
-    X(glGetString)                                                                                         \
-    X(glGetError)                                                                                          \
-    X(glGetIntegerv) X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor) X(glClear)        \
-        X(glBlendFunc) X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D)               \
-            X(glTexParameteri) X(glPixelStorei) X(glReadPixels) X(glDrawArrays) X(glDrawElements)          \
-                X(glActiveTexture) X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv) \
-                    X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation)     \
-                        X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog) X(glUseProgram)          \
-                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glDeleteShader)        \
-                                X(glDeleteProgram) X(glGenBuffers) X(glBindBuffer) X(glBufferData)         \
+#define RL_GL_FUNCTIONS(X)                                                                             \
+    X(glGetString)                                                                                     \
+    X(glGetError)                                                                                      \
+    X(glGetIntegerv)                                                                                   \
+    X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor) X(glClear) X(glBlendFunc)      \
+        X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D) X(glTexParameteri)       \
+            X(glPixelStorei) X(glReadPixels) X(glDrawArrays) X(glDrawElements) X(glActiveTexture)      \
+                X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv)                \
+                    X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation) \
+                        X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog) X(glUseProgram)      \
+                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glDeleteShader)    \
+                                X(glDeleteProgram) X(glGenBuffers) X(glBindBuffer) X(glBufferData)     \
                                     X(glDeleteBuffers) X(glEnableVertexAttribArray) X(glVertexAttribPointer)
 
 struct GlRenderer::Gl {
@@ -369,6 +370,26 @@ void GlRenderer::submitTriangles(const Texture* texture, BlendMode blend, const 
     bindState(texture, blend);
     gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(Vertex), v, GL_STREAM_DRAW);
     gl_->glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+void GlRenderer::onWholeDrawable(bool on) {
+    if (!ready_ || !inFrame()) return;
+    Gl& gl = *gl_;
+    const Viewport vp = viewport();
+    const Size d = designSize();
+    if (on && frameW_ > 0 && frameH_ > 0) {
+        // Design points keep their pixels; the viewport and the scissor open to the whole drawable.
+        const float s = designScale();
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glViewport(0, 0, frameW_, frameH_);
+        gl.glUniform4f(projLoc_, 2.0f * s / frameW_, 2.0f * s / frameH_, 2.0f * vp.x / frameW_ - 1,
+                       2.0f * vp.y / frameH_ - 1);
+        return;
+    }
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(vp.x, vp.y, vp.width, vp.height);
+    gl.glViewport(vp.x, vp.y, vp.width, vp.height);
+    gl.glUniform4f(projLoc_, d.width > 0 ? 2.0f / d.width : 0, d.height > 0 ? 2.0f / d.height : 0, -1, -1);
 }
 
 void GlRenderer::onScissor(const Viewport& s) {

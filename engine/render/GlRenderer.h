@@ -43,6 +43,7 @@ protected:
     void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) override;
     void submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) override;
     void onScissor(const Viewport& pixels) override;
+    void onWholeDrawable(bool on) override;
 
 private:
     struct Gl;

@@ -52,6 +52,10 @@ public:
     // A line strip of the given width in points.
     virtual void drawLineStrip(const Vec2* points, int count, float width, Color4F color) = 0;
 
+    // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
+    // beyond the design area where they reach into the bars). Backends without bars draw nothing.
+    virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}
+
     // Scissor to a design-space rectangle (clipping of scrolled pages); empty rect turns it off.
     virtual void setClip(const Rect& designRect) = 0;
 

@@ -12,6 +12,7 @@
 #include "base/Files.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "render/PictureLimits.h"
 #include "render/Renderer.h"
 
 namespace rl {
@@ -28,9 +29,14 @@ namespace {
 
 // Decodes a picture file into straight RGBA rows, top row first.
 bool loadPicture(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba) {
+    if (!pictureFileAllowed(path)) return false;
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    if (!pictureSizeAllowed(path, loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
         return false;
     }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

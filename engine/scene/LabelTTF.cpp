@@ -56,6 +56,32 @@ void LabelTTF::setDimensions(Size d) {
     rebuild();
 }
 
+void LabelTTF::setOutline(Color3B color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = width > 0 ? width : 0;
+}
+
+void LabelTTF::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
+    if (outlineWidth_ > 0 && texture_ && contentSize_.width > 0 && contentSize_.height > 0) {
+        // The same texture drawn dark at eight offsets before the text itself: no second raster,
+        // and the copies batch with the text into one draw call.
+        // The rim fades faster than the text, so a fading label does not turn into a dark smudge.
+        const unsigned a = worldOpacity * worldOpacity / 255u;
+        const Color4B rim{static_cast<uint8_t>(outlineColor_.r * a / 255),
+                          static_cast<uint8_t>(outlineColor_.g * a / 255),
+                          static_cast<uint8_t>(outlineColor_.b * a / 255), static_cast<uint8_t>(a)};
+        const float d = outlineWidth_, e = 0.7071f * outlineWidth_;
+        const Vec2 offsets[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const Vec2& o : offsets) {
+            Vertex quad[4];
+            buildQuad(nodeToWorld * Affine{1, 0, 0, 1, o.x, o.y}, worldOpacity, quad);
+            for (Vertex& v : quad) v.color = rim;
+            r.drawQuad(texture_.get(), quad, blend_);
+        }
+    }
+    Sprite::draw(r, nodeToWorld, worldOpacity);
+}
+
 void LabelTTF::rebuild() {
     float scale = Director::shared()->getContentScaleFactor();
     if (scale <= 0) scale = 1;

@@ -30,7 +30,9 @@ rl::Scene* sceneForRace() {
         rl::log("no race for level %d: the chapter selection instead", level);
         return sceneForChapters();
     }
-    return mainSceneLayer::scene2();
+    if (rl::Scene* race = mainSceneLayer::scene2()) return race;
+    // The reason is in the log; the player is back where the level was chosen.
+    return sceneForChapters();
 }
 
 rl::Scene* sceneForResult() { return PassLevelLayer::scene(); }

@@ -348,12 +348,8 @@ void PassLevelLayer::actionSix(rl::Ref*) {
     }
 
     const int level = gm->currentLevel;
-    const int stored = profile->getScore(level);
-    if (stored < kSkipScore || stored == GameState::kUnlocked) {
-        profile->setScore(level, kSkipScore);
-        if (level <= GameManager::kLevelCount - 1 && profile->getScore(level + 1) == 0)
-            profile->setScore(level + 1, GameState::kUnlocked);
-    }
+    // A skipped level counts as passed with the skip score (a better one stays), in one save.
+    profile->passLevel(level, kSkipScore);
     gm->raceOutcome = 0;
     if (!videoButton) return;
     videoButton->setNormalImage(rl::Sprite::create(GameManager::localeImage("pass_next.png")));

@@ -43,8 +43,14 @@ rl::Scene* mainSceneLayer::scene2() {
 
     mainSceneLayer* layer = createLevelLayer(level);
     layer->init();
-    // As the game always has, the scene goes on whatever the layer's initialisation said.
-    if (!layer->initWithGround(groundLayer)) rl::log("race: level %d did not assemble", level);
+    const bool assembled = layer->initWithGround(groundLayer);
+    if (!assembled && layer->levelUnbuildable()) {
+        rl::log("race: level %d cannot be built", level);
+        layer->release();
+        return nullptr;
+    }
+    // Otherwise, as the game always has, the scene goes on whatever the layer's initialisation said.
+    if (!assembled) rl::log("race: level %d did not assemble", level);
     layer->setAnchorPoint({0, 0});
     scene->addChild(layer, 5);
     groundLayer->raceLayer = layer;
@@ -109,6 +115,7 @@ bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     createGround();
     createLevel();
     stretchHillVertice(terrainScale.x, terrainScale.y);
+    if (levelUnbuildable()) return false;
     createBackground();
     insertSideHillVertice();
     insertStaticGroundObjects();
@@ -231,15 +238,32 @@ const LevelData* mainSceneLayer::levelData(int level) {
     if (!levelData_) levelData_ = new LevelData();
     levelDataLevel_ = level;
     const std::string path = levelFilePath(level);
-    // A missing or broken file leaves the level empty (the reader logs file and line): the race
-    // still starts, on flat ground.
+    // A missing or broken file leaves the level empty (the reader logs file and line) and the race
+    // is not built.
     if (path.empty()) {
-        rl::log("can not open file %s", LevelData::fileName(level).c_str());
+        const std::string dir = levelDirectory();
+        const std::string name = LevelData::fileName(level);
+        rl::log("can not open file %s", (dir.empty() ? name : dir + "/" + name).c_str());
         levelData_->clear();
+        levelDataBroken_ = true;
     } else {
-        levelData_->readFile(path);
+        levelDataBroken_ = !levelData_->readFile(path);
     }
     return levelData_;
+}
+
+bool mainSceneLayer::levelUnbuildable() {
+    if (levelDataBroken_) return true;
+    if (levelDataLevel_ == 0) return false;  // a layer with a ground of its own
+    // A track that ends within the first screen would be "finished" on the first frame.
+    const float W = rl::Director::shared()->getWinSize().width;
+    if (hillVertexCount < 2 || hillOffsetX < W) {
+        rl::log("%s: the track is %.0f points long, shorter than one screen (%.0f)",
+                LevelData::fileName(levelDataLevel_).c_str(), hillOffsetX, W);
+        levelDataBroken_ = true;
+        return true;
+    }
+    return false;
 }
 
 void mainSceneLayer::createLevelFromData(int level) {

@@ -39,7 +39,8 @@ public:
 
     // --- assembly
     // The race scene of GameManager's currentLevel: ground layer (z 2), the level's race layer
-    // (z 5) and the HUD (z 6).
+    // (z 5) and the HUD (z 6). Null, with the reason logged, when the level cannot be built (its
+    // file missing or broken): such a race never starts, so it can never pass or store anything.
     static rl::Scene* scene2();
     // The race layer of a level (1..90), allocated and not yet initialised (one reference).
     static mainSceneLayer* createLevelLayer(int level);
@@ -69,6 +70,8 @@ public:
     void syncSprites();
     // The point on screen of a node of this layer (where the HUD shows a coin change).
     rl::Vec2 screenPointOf(const rl::Node* node) const;
+    // The box around the bike, the rider's head and body (layer points); needs the bike.
+    rl::Rect riderBox() const;
 
     // --- input
     void checkControlButtons();
@@ -165,6 +168,11 @@ protected:
     void handOver();
 
 private:
+    // The level's file is missing or broken, or its track ends before it begins: this race
+    // cannot be ridden, passed or stored.
+    bool levelUnbuildable();
+
     LevelData* levelData_ = nullptr;
     int levelDataLevel_ = 0;
+    bool levelDataBroken_ = false;
 };

@@ -91,7 +91,9 @@ void mainSceneLayer::handleCollision() {
             const int coins = kPickupCoins[tag - 8];
             GameState::sharedGameState()->incCoins(coins);
             gm->raceCoins += coins;
-            if (hud) hud->ChangeCoins(screenPointOf(s), coins);
+            // The message goes by the bike, where the player looks, not the coin that is gone.
+            if (hud)
+                hud->ChangeCoins(screenPointOf(moto ? static_cast<const rl::Node*>(moto.get()) : s), coins);
             s->body = nullptr;
             removeChild(s, true);
         }

@@ -123,6 +123,7 @@ void mainSceneLayer::update(float dt) {
     syncSprites();
     followMoto();
     resetHillVertices3();
+    fadeFrontTrees(riderBox());
 
     // 12. A wreck of the bike's own (a fall out of the world, a twisted rider) costs a repair.
     if (moto->updateStateWithDeltaTime(dt) != 0) {
@@ -172,6 +173,18 @@ void mainSceneLayer::syncSprites() {
             removeChild(q, true);
         }
     }
+}
+
+rl::Rect mainSceneLayer::riderBox() const {
+    rl::Rect box = moto->boundingBox();
+    for (const Box2DSprite* part : {moto->riderHead.get(), moto->riderBody.get()}) {
+        if (!part) continue;
+        const rl::Rect r = part->boundingBox();
+        const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+        const float x1 = std::max(box.maxX(), r.maxX()), y1 = std::max(box.maxY(), r.maxY());
+        box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return box;
 }
 
 rl::Vec2 mainSceneLayer::screenPointOf(const rl::Node* node) const {

@@ -124,7 +124,10 @@ rl::Scene* ReplaySession::scenePlaying(std::shared_ptr<const Replay> run) {
 
     // The player's profile stays untouched: the race rides on a copy with the run's bike and gear.
     GameState* own = GameState::sharedGameState();
-    auto* copy = new GameState(*own);
+    auto* copy = new GameState(std::string());
+    unsigned char bytes[GameState::kFileSize];
+    own->toBytes(bytes);
+    copy->readFromBytes(bytes, sizeof bytes);
     copy->keepInMemory = true;
     copy->activeBike = p.bike;
     copy->wheelChoice = p.wheel;

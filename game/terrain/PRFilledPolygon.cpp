@@ -20,10 +20,12 @@ float contentScale() { return rl::Director::shared()->getContentScaleFactor(); }
 PRFilledPolygon* PRFilledPolygon::create() { return rl::makeAutoreleased<PRFilledPolygon>(); }
 
 PRFilledPolygon* PRFilledPolygon::filledPolygonWithPoints(const rl::Vec2* points, int count,
-                                                          rl::Texture* texture, bool withBorder) {
+                                                          rl::Texture* texture, bool withBorder,
+                                                          bool upperEdgesOnly) {
     PRFilledPolygon* p = create();
     if (!p) return nullptr;
     p->setHasBorder(withBorder);
+    p->setBorderOnUpperEdgesOnly(upperEdgesOnly);
     p->initWithPoints(points, count, texture);
     return p;
 }
@@ -63,8 +65,8 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         borderVertices.resize(static_cast<std::size_t>(count) * 10);
         borderTexCoords.resize(static_cast<std::size_t>(count) * 10);
         if (T > 0) {
-            borderCount =
-                buildBorder(points, count, T, contentScale(), borderVertices.data(), borderTexCoords.data());
+            borderCount = buildBorder(points, count, T, contentScale(), borderVertices.data(),
+                                      borderTexCoords.data(), upperEdgesOnly);
         }
         rl::log("border count:%d", borderCount);
     }
@@ -92,28 +94,52 @@ void PRFilledPolygon::calculateTextureCoordinates() {
 
 // ---- band
 
+bool PRFilledPolygon::isUpperEdge(rl::Vec2 p, rl::Vec2 q, bool counterClockwise) {
+    // The outward normal (the band's offset on a clockwise outline, its opposite otherwise) points
+    // up by at least half its length.
+    const float up = BorderBand::offset(p, q).y;
+    return (counterClockwise ? -up : up) >= 0.5f * BorderBand::kWidth;
+}
+
 int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, float csf, rl::Vec2* vertices,
-                                 rl::Vec2* texCoords) {
+                                 rl::Vec2* texCoords, bool upperEdgesOnly) {
     if (count <= 0 || !(T > 0)) return 0;
     if (!(csf > 0)) csf = 1;
     const int capacity = count * 10;
     const float t = BorderBand::kWidth / T;
     int n = 0;
     rl::Vec2 firstTop, lastTop;
+    float twiceArea = 0;
+    for (int i = 0; i < count; ++i) {
+        const rl::Vec2 a = points[i], b = points[(i + 1) % count];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    auto banded = [&](int i) {
+        return !upperEdgesOnly ||
+               isUpperEdge(points[(i + count) % count], points[(i + 1) % count], twiceArea > 0);
+    };
     for (int i = 0; i < count; ++i) {
         rl::Vec2 p = points[i] * (1 / csf);
         rl::Vec2 q = points[(i + 1) % count] * (1 / csf);
         rl::Vec2 o = BorderBand::offset(p, q);
         rl::Vec2 pTop = p + o, qTop = q + o;
         float len = (q - p).length();
+        if (!banded(i)) {
+            // No band here, and no joint to the edges either side.
+            if (i == 0) firstTop = pTop;
+            lastTop = qTop;
+            continue;
+        }
         if (i > 0) {
-            const rl::Vec2 v[3] = {pTop, lastTop, p};
-            const rl::Vec2 uv[3] = {{pTop.x / T, 0}, {lastTop.x / T, 0}, {p.x / T, t}};
-            BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+            if (banded(i - 1)) {
+                const rl::Vec2 v[3] = {pTop, lastTop, p};
+                const rl::Vec2 uv[3] = {{pTop.x / T, 0}, {lastTop.x / T, 0}, {p.x / T, t}};
+                BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+            }
         } else {
             firstTop = pTop;
         }
-        if (i == count - 1) {
+        if (i == count - 1 && banded(0)) {
             const rl::Vec2 v[3] = {firstTop, qTop, q};
             const rl::Vec2 uv[3] = {{firstTop.x / T, 0}, {qTop.x / T, 0}, {q.x / T, t}};
             BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);

@@ -231,11 +231,18 @@ void DesktopHost::tearDown() {
     rl::Director::shared()->setRenderer(nullptr);
     rl::TextureCache::instance().setRenderer(nullptr);
     rl::Audio::instance().close();
+    // The last changes reach the disk before the process ends.
+    GameState::flushSharedGameState();
     HostBridge::install(nullptr);
 }
 
 int DesktopHost::run() {
     if (!setUp()) return 1;
+    if (directRaceFailed()) {
+        std::fprintf(stderr, "ridgeline: level %d cannot be played (see the log above)\n", options_.level);
+        tearDown();
+        return 1;
+    }
     loop();
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
     if (!options_.record.empty() && !ReplaySession::instance().recordWritten()) {

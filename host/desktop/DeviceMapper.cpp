@@ -167,8 +167,14 @@ void DeviceMapper::keyPressed(const std::string& k) {
         queue_.touchDown(p.id, p.point);
         return;
     }
-    if (k == "Left") leftTilt_ = true;
-    if (k == "Right") rightTilt_ = true;
+    if (k == "Left") {
+        leftTilt_ = true;
+        leftFrames_ = 0;
+    }
+    if (k == "Right") {
+        rightTilt_ = true;
+        rightFrames_ = 0;
+    }
 }
 
 void DeviceMapper::keyReleased(const std::string& k) {
@@ -182,15 +188,27 @@ void DeviceMapper::keyReleased(const std::string& k) {
     if (k == "Right") rightTilt_ = false;
 }
 
+float DeviceMapper::keyTilt(int framesHeld) {
+    if (kKeyRampFrames <= 0 || framesHeld >= kKeyRampFrames) return kKeyTiltFull;
+    return kKeyTiltStart + (kKeyTiltFull - kKeyTiltStart) * static_cast<float>(std::max(framesHeld, 0)) /
+                               static_cast<float>(kKeyRampFrames);
+}
+
 float DeviceMapper::tiltX() const {
-    float keys = (rightTilt_ ? kKeyTilt : 0.0f) - (leftTilt_ ? kKeyTilt : 0.0f);
+    float keys = (rightTilt_ ? keyTilt(rightFrames_) : 0.0f) - (leftTilt_ ? keyTilt(leftFrames_) : 0.0f);
     return std::clamp(scriptTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
 }
 
 void DeviceMapper::frame() {
-    // A phone reports its tilt continuously; so does the desktop, once a frame. z keeps |a| at 1 g.
-    float x = tiltX();
+    // A phone reports its tilt continuously; so does the desktop, once a frame, with the hand that
+    // holds it. Sources that cancel out exactly still leave the hand's reading. z keeps |a| at 1 g.
+    const float rest = hand_.sample();
+    float x = std::clamp(tiltX() + rest, -1.0f, 1.0f);
+    if (x == 0) x = rest;
+    lastSample_ = x;
     queue_.accelerometer(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x)));
+    if (leftTilt_ && leftFrames_ < kKeyRampFrames) ++leftFrames_;
+    if (rightTilt_ && rightFrames_ < kKeyRampFrames) ++rightFrames_;
 }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 //   shot FILE        write the frame drawn with the commands before it as PNG; the commands after it
 //                    run from the next frame on (the shot takes that frame)
 //   quit             end the run
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
 
     // Parses a whole script. On failure `error` is "script NAME:LINE: what is wrong".
     static bool parse(const std::string& text, const std::string& name, InputScript& out, std::string& error);
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
     static bool load(const std::string& path, InputScript& out, std::string& error);
 
     const std::vector<ScriptCommand>& commands() const { return commands_; }

@@ -196,4 +196,30 @@ TEST(Settings, ReadFromTheXdgConfigFolder) {
     EXPECT_EQ(Settings::load(dir + "/none.ini").webSite, Settings::kDefaultWebSite);
 }
 
+// A settings file linked to /dev/zero, a folder or a huge file: one clear line, and the defaults.
+TEST(Settings, OnlyARegularFileOfASensibleSizeIsRead) {
+    const std::string dir = ::testing::TempDir() + "/rl_cfg_odd_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string zero = dir + "/zero.ini", folder = dir + "/folder.ini", big = dir + "/big.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(big) << "web_site = mirror.example.net\n"
+                       << std::string(Settings::kMaxFileBytes, '#') << "\n";
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {zero, "is not a regular file"}, {folder, "is a directory"}, {big, "is larger than 65536 bytes"}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Settings::load(c.path).webSite, Settings::kDefaultWebSite) << c.path;
+        EXPECT_TRUE(log.has("settings " + c.path + ": cannot read: " + c.reason + "; using the defaults"))
+            << (log.lines.empty() ? "" : log.lines.back());
+    }
+    std::remove(zero.c_str());
+    std::remove(big.c_str());
+    rmdir(folder.c_str());
+    rmdir(dir.c_str());
+}
+
 }  // namespace
