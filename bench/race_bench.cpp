@@ -9,17 +9,23 @@
 // - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
 //   not counted.
 //
+// The frame cases run with watch 0 (no replays), 1 (the race recorded, as the game records every
+// race) and 2 (recorded, and the ghost of an earlier ride of the level beside the bike), so the
+// cost of each is the ratio to watch 0 in the same run.
+//
 // A race is started again, outside the timing, every 600 frames (before the bike can finish).
 // Counters: us (microseconds per frame, step or assembly), bodies (world bodies), draw_calls.
 // Output: one line per case. Needs the built assets beside the program (or $RIDGELINE_ASSETS).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,7 +37,10 @@
 #include "race/RaceFixture.h"
 #include "race/mainSceneLayer.h"
 #include "render/GlRenderer.h"
+#include "replay/ReplayFiles.h"
+#include "replay/ReplaySession.h"
 #include "scene/Scene.h"
+#include "state/GameState.h"
 
 namespace {
 
@@ -54,10 +63,52 @@ RaceSetup setupFor(int level, rl::Renderer* renderer) {
     return s;
 }
 
+// A profile folder holding a best run of `level` (a throttle ride, whatever its end), so that races
+// of the level in that folder have a ghost.
+std::string folderWithGhost(int level) {
+    char tmpl[] = "/tmp/rl-race-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    const std::string dir = tmpl;
+    ReplaySession& session = ReplaySession::instance();
+    session.install();
+    session.setKeepBestRuns(false);
+    RaceSetup s = setupFor(level, nullptr);
+    s.profileDir = dir;
+    {
+        RaceFixture fixture(s);
+        fixture.holdThrottle();
+        for (int f = 0; f < 90 * 60 && fixture.race()->endLine.empty(); ++f) fixture.frames(1);
+        if (auto run = session.lastRun()) {
+            Replay best = *run;
+            best.passed = true;
+            mkdir((dir + "/replays").c_str(), 0700);
+            ReplayFiles::write(ReplayFiles::bestRunPath(level), best);
+        }
+    }
+    session.uninstall();
+    return dir;
+}
+
+// The replays as the frame case asks: 0 none, 1 recording, 2 recording with a ghost.
+void watchRaces(int watch, RaceSetup& setup) {
+    if (watch == 0) return;
+    if (watch == 2) setup.profileDir = folderWithGhost(setup.level);
+    ReplaySession::instance().install();
+    ReplaySession::instance().setKeepBestRuns(false);
+}
+
 // A race on the throttle, started again before it can end.
 class BenchRace {
 public:
-    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) { restart(); }
+    BenchRace(int level, rl::Renderer* renderer, int watch = 0) : setup_(setupFor(level, renderer)) {
+        watchRaces(watch, setup_);
+        restart();
+    }
+    ~BenchRace() {
+        fixture_.reset();
+        ReplaySession::instance().uninstall();
+        if (!setup_.profileDir.empty()) std::filesystem::remove_all(setup_.profileDir);
+    }
     bool ok() const { return fixture_ && fixture_->race() && fixture_->race()->moto; }
     mainSceneLayer* race() const { return fixture_->race(); }
     bool due() const { return frames_ >= kFramesPerRace; }
@@ -122,7 +173,7 @@ void BM_RaceFrameGL(benchmark::State& state) {
     rl::GlRenderer* gl = platform->glRenderer();
     auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     {
-        BenchRace bench(static_cast<int>(state.range(0)), gl);
+        BenchRace bench(static_cast<int>(state.range(0)), gl, static_cast<int>(state.range(1)));
         if (!bench.ok()) {
             state.SkipWithError("the race did not build (assets missing?)");
             return;
@@ -141,12 +192,13 @@ void BM_RaceFrameGL(benchmark::State& state) {
 }
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
-    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr, static_cast<int>(state.range(1)));
     if (!bench.ok()) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    timeRaceLoop(state, bench, [&] { bench.frame(); }, [] {});
+    timeRaceLoop(
+        state, bench, [&] { bench.frame(); }, [] {});
 }
 
 void BM_WorldStep(benchmark::State& state) {
@@ -157,7 +209,8 @@ void BM_WorldStep(benchmark::State& state) {
     }
     // The motor as the throttle leaves it after a few frames.
     bench.race()->moto->setMotorSpeed(-20);
-    timeRaceLoop(state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
+    timeRaceLoop(
+        state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
 }
 
 void BM_SceneAssembly(benchmark::State& state) {
@@ -187,8 +240,15 @@ void BM_SceneAssembly(benchmark::State& state) {
     state.counters["bodies"] = bodies;
 }
 
-BENCHMARK(BM_RaceFrameGL)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RaceFrameHeadless)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameGL)
+    ->ArgNames({"level", "watch"})
+    ->ArgsProduct({{1, 32}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_RaceFrameHeadless)
+    ->ArgNames({"level", "watch"})
+    ->ArgsProduct({{1, 32}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorldStep)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneAssembly)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
 
