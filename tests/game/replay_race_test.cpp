@@ -144,6 +144,36 @@ TEST_F(ReplayRaceTest, TheBestRunRidesAlongAsAGhostAndChangesNothing) {
     }
 }
 
+TEST_F(ReplayRaceTest, OnlyABetterPassedRunReplacesTheBest) {
+    statetest::ScratchDir dir;
+    ReplaySession::instance().setKeepBestRuns(true);
+    RaceSetup s = setupFor(1);
+    s.profileDir = dir.path();
+    const std::string best = dir.path() + "/replays/level01.rlr";
+    std::srand(9);
+    start(s);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    ASSERT_NE(race()->endLine.find("outcome=passed"), std::string::npos);
+    const auto kept = statetest::readBytes(best);
+    ASSERT_FALSE(kept.empty());
+    // A time-out and a crash are no passed runs; the same ride again is no better one.
+    const Ending others[] = {{"time-out", false, 0.002f, "reason=timeout"},
+                             {"crash", true, -0.6f, "reason=crash"},
+                             {"the same", true, 0.002f, "outcome=passed"}};
+    for (const Ending& e : others) {
+        SCOPED_TRACE(e.name);
+        std::srand(9);
+        start(s);
+        rideToTheEnd(120 * 60, e.throttle, e.tilt);
+        ASSERT_NE(race()->endLine.find(e.reason), std::string::npos) << race()->endLine;
+        EXPECT_EQ(statetest::readBytes(best), kept);
+    }
+    Replay stored;
+    ASSERT_TRUE(ReplayFiles::read(best, stored));
+    EXPECT_TRUE(stored.passed);
+    EXPECT_EQ(stored.level, 1);
+}
+
 TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     std::srand(4);
     start(1);
