@@ -8,6 +8,7 @@ namespace ScreenNotice {
 
 // Tags above the screens' own, one per kind of notice.
 constexpr int kSaveFailedTag = 0x5a7e0001;
+constexpr int kNoBrowserTag = 0x5a7e0002;
 
 // Shows `text` on the running scene unless a notice with `tag` was shown there already; false when
 // nothing was shown (no scene, or shown before).

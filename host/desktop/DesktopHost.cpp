@@ -282,6 +282,7 @@ void DesktopHost::loop() {
         pollDevices();
         if (quit_) break;
         if (hasScript_) script_.runFrame(*this);
+        bridge_->frame();
         mapper_.frame();
         director->mainLoop();
         ++frames_;

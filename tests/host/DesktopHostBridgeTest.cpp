@@ -223,3 +223,37 @@ TEST(Settings, OnlyARegularFileOfASensibleSizeIsRead) {
 }
 
 }  // namespace
+
+// No browser: an opener that cannot start, or one that starts and fails (a stand-in xdg-open that
+// exits 3, as xdg-open does when it finds no browser), is said in the log.
+TEST(DesktopHostBridge, SaysWhenNoBrowserCouldBeOpened) {
+    const std::string page = "https://www.ridgeline-game.example/";
+    {
+        DesktopHostBridge b{Settings()};
+        b.setLauncher([](const std::vector<std::string>&) { return false; });
+        LogCapture log;
+        b.openURL(page);
+        EXPECT_TRUE(log.has("no web browser could be opened: xdg-open could not be started"));
+    }
+    std::string dir = ::testing::TempDir() + "/rl_nobrowser_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    {
+        std::ofstream f(dir + "/xdg-open");
+        f << "#!/bin/sh\nexit 3\n";
+    }
+    chmod((dir + "/xdg-open").c_str(), 0700);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    DesktopHostBridge::takeOpenerFailure();
+    DesktopHostBridge b{Settings()};
+    LogCapture log;
+    b.openURL(page);
+    for (int i = 0; i < 300 && !log.has("no web browser"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b.frame();
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(log.has("no web browser could be opened: xdg-open found no browser"));
+    unlink((dir + "/xdg-open").c_str());
+    rmdir(dir.c_str());
+}
