@@ -164,7 +164,12 @@ rl::Scene* ReplaySession::scenePlaying(std::shared_ptr<const Replay> run) {
     playAwaitingEntry_ = false;
     rl::Scene* scene = mainSceneLayer::scene2();
     playBuilding_ = false;
-    if (p.fadeIn) return rl::TransitionFade::create(kSceneFadeSeconds, scene);
+    if (scene && p.fadeIn) scene = rl::TransitionFade::create(kSceneFadeSeconds, scene);
+    if (!scene) {
+        rl::log("replay: the race of level %d could not be built; nothing to play", p.level);
+        playAwaitingEntry_ = false;
+        restoreAfterPlaying();
+    }
     return scene;
 }
 

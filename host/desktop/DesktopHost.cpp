@@ -46,7 +46,19 @@ std::shared_ptr<const Replay>& replayToPlay() {
     return run;
 }
 
-rl::Scene* replayScene() { return ReplaySession::instance().scenePlaying(replayToPlay()); }
+bool& replayFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+rl::Scene* replayScene() {
+    rl::Scene* scene = ReplaySession::instance().scenePlaying(replayToPlay());
+    if (!scene) {
+        replayFailed() = true;
+        rl::Director::shared()->end();
+    }
+    return scene;
+}
 
 }  // namespace
 
@@ -214,6 +226,7 @@ bool DesktopHost::setUp() {
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
     // --replay plays a recorded race instead of the menus; headless, the run ends with it.
     if (replayToPlay()) {
+        applySoundSetting();
         AppDelegate::firstSceneFactory = &replayScene;
         ReplaySession::instance().setQuitAfterPlaying(options_.headless);
     }
@@ -240,6 +253,12 @@ int DesktopHost::run() {
     if (!setUp()) return 1;
     if (directRaceFailed()) {
         std::fprintf(stderr, "ridgeline: level %d cannot be played (see the log above)\n", options_.level);
+        tearDown();
+        return 1;
+    }
+    if (replayFailed()) {
+        std::fprintf(stderr, "ridgeline: --replay %s cannot be played (see the log above)\n",
+                     options_.replay.c_str());
         tearDown();
         return 1;
     }

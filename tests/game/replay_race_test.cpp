@@ -218,19 +218,30 @@ TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     EXPECT_EQ(GameManager::sharedGameManager()->lastScore, lastScore);
     EXPECT_EQ(rl::Director::shared()->getWinSize().width, 568);
 
-    // Again, ended early by the back key: straight back to the result screen.
-    ASSERT_TRUE(result->watchButton);
-    tapWatch();
-    for (int f = 0; f < 60 && !RaceFixture::runningRace(); ++f) frames(1);
-    ASSERT_TRUE(RaceFixture::runningRace());
-    frames(60);
-    fixture->input().backKey();
-    frames(1);
-    EXPECT_TRUE(log.has("replay: skipped"));
-    for (int f = 0; f < 120 && !(result = resultScreen()); ++f) frames(1);
-    EXPECT_TRUE(result);
-    EXPECT_FALSE(ReplaySession::instance().isPlaying());
-    EXPECT_EQ(GameState::sharedGameState()->getCoins(), coins);
+    // Again, ended early by the back key, then by a tap: straight back to the result screen.
+    for (const char* way : {"back key", "tap"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(result->watchButton);
+        tapWatch();
+        for (int f = 0; f < 60 && !RaceFixture::runningRace(); ++f) frames(1);
+        ASSERT_TRUE(RaceFixture::runningRace());
+        frames(60);
+        log.lines.clear();
+        if (std::string(way) == "tap") {
+            fixture->input().touchDown(1, {100, 100});
+            frames(1);
+            fixture->input().touchUp(1, {100, 100});
+        } else {
+            fixture->input().backKey();
+        }
+        frames(1);
+        EXPECT_TRUE(log.has("replay: skipped"));
+        result = nullptr;
+        for (int f = 0; f < 120 && !(result = resultScreen()); ++f) frames(1);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(ReplaySession::instance().isPlaying());
+        EXPECT_EQ(GameState::sharedGameState()->getCoins(), coins);
+    }
 }
 
 }  // namespace
