@@ -14,6 +14,7 @@
 #include "director/Touch.h"
 #include "director/View.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -135,6 +136,8 @@ void Director::setNextScene() {
         if (!next->isTransition()) next->onEnterTransitionDidFinish();
     }
     if (old) old->release();
+    // Once the scene before is gone (after this frame's drain), so are the pictures only it used.
+    if (!next->isTransition()) evictTextures_ = true;
 }
 
 // --- state
@@ -159,6 +162,10 @@ void Director::mainLoop() {
     if (frameEnd_) frameEnd_();
     drawScene();
     AutoreleasePool::drain();
+    if (evictTextures_) {
+        evictTextures_ = false;
+        TextureCache::instance().removeUnused();
+    }
 }
 
 void Director::drawScene() {
@@ -262,6 +269,7 @@ void Director::reset() {
     frames_ = 0;
     paused_ = ended_ = stats_ = false;
     sendCleanupToScene_ = false;
+    evictTextures_ = false;
     statsSince_ = -1;
     fps_ = 0;
     interval_ = 1.0 / 60;

@@ -83,6 +83,7 @@ private:
     double interval_ = 1.0 / 60;
     unsigned long frames_ = 0;
     bool paused_ = false, ended_ = false, stats_ = false;
+    bool evictTextures_ = false;  // a scene change asks the texture cache to drop what went with it
     bool sendCleanupToScene_ = false;
     class Node* statsLabel_ = nullptr;
     double statsSince_ = -1;  // wall-clock seconds of the last rate measurement

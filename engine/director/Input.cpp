@@ -96,6 +96,9 @@ void InputQueue::deliver() {
             case InputEvent::Kind::BackKey:
                 KeypadDispatcher::instance().dispatchBack();
                 break;
+            case InputEvent::Kind::RestartKey:
+                KeypadDispatcher::instance().dispatchRestart();
+                break;
             case InputEvent::Kind::Accelerometer: {
                 Director* d = Director::shared();
                 Acceleration a{e.ax, e.ay, e.az,
@@ -122,6 +125,9 @@ void KeypadDispatcher::remove(KeypadHandler* h) { keypads().remove(h); }
 void KeypadDispatcher::removeAll() { keypads().removeAll(); }
 void KeypadDispatcher::dispatchBack() {
     keypads().each([](KeypadHandler* h) { h->keyBackClicked(); });
+}
+void KeypadDispatcher::dispatchRestart() {
+    keypads().each([](KeypadHandler* h) { h->keyRestartClicked(); });
 }
 
 AccelerometerDispatcher& AccelerometerDispatcher::instance() {

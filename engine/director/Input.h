@@ -9,7 +9,8 @@
 namespace rl {
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, BackKey, Accelerometer, Background, Foreground };
+    // RestartKey: a desktop's key for starting the current thing again (no phone has one).
+    enum class Kind { TouchDown, TouchMove, TouchUp, BackKey, Accelerometer, Background, Foreground, RestartKey };
     Kind kind = Kind::TouchDown;
     int id = 0;    // finger
     Vec2 point;    // design points, origin bottom left
@@ -32,6 +33,7 @@ public:
     void touchMove(int id, Vec2 p) { push({InputEvent::Kind::TouchMove, id, p}); }
     void touchUp(int id, Vec2 p) { push({InputEvent::Kind::TouchUp, id, p}); }
     void backKey() { InputEvent e; e.kind = InputEvent::Kind::BackKey; push(e); }
+    void restartKey() { InputEvent e; e.kind = InputEvent::Kind::RestartKey; push(e); }
     void accelerometer(float x, float y, float z) {
         InputEvent e; e.kind = InputEvent::Kind::Accelerometer; e.ax = x; e.ay = y; e.az = z; push(e);
     }
@@ -52,6 +54,7 @@ class KeypadHandler {
 public:
     virtual ~KeypadHandler() = default;
     virtual void keyBackClicked() {}
+    virtual void keyRestartClicked() {}
 };
 struct Acceleration { float x = 0, y = 0, z = 0; double timestamp = 0; };
 class AccelerometerHandler {
@@ -66,6 +69,7 @@ public:
     void add(KeypadHandler* h);
     void remove(KeypadHandler* h);
     void dispatchBack();  // every registered handler, in registration order
+    void dispatchRestart();
     void removeAll();
 };
 

@@ -2,10 +2,8 @@
 // and the IHDR chunk's length and type) are checked before a picture is decoded.
 #include "render/PictureLimits.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "base/Log.h"
+#include "render/PngHeader.h"
 
 namespace rl {
 
@@ -18,19 +16,10 @@ bool pictureSizeAllowed(const std::string& path, long long w, long long h) {
 }
 
 bool pictureFileAllowed(const std::string& path) {
-    unsigned char head[24];
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return true;  // the decoder reports what is wrong with the file
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return true;
-    auto be32 = [&](int at) {
-        return static_cast<long long>(head[at]) << 24 | static_cast<long long>(head[at + 1]) << 16 |
-               static_cast<long long>(head[at + 2]) << 8 | head[at + 3];
-    };
-    return pictureSizeAllowed(path, be32(16), be32(20));
+    int w = 0, h = 0;
+    // Not a PNG: the decoder reports what is wrong with the file, its size is checked after.
+    if (!readPngSize(path, w, h)) return true;
+    return pictureSizeAllowed(path, w, h);
 }
 
 }  // namespace rl

@@ -41,6 +41,11 @@ rl::Scene* sceneForLevelStart() {
     return GameManager::sharedGameManager()->askSteerMode ? sceneForSteerChooser() : sceneForRace();
 }
 
+void restartRace() {
+    GameManager::sharedGameManager()->paused = false;
+    if (rl::Scene* race = sceneForRace()) rl::Director::shared()->replaceScene(race);
+}
+
 void goToScene(rl::Scene* scene) {
     if (!scene) {
         rl::log("goToScene: no scene to go to");

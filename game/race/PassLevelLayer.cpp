@@ -312,6 +312,11 @@ void PassLevelLayer::actionZero(rl::Ref*) {
 }
 
 void PassLevelLayer::actionFirst(rl::Ref*) { leaveFor(sceneForRace); }
+void PassLevelLayer::keyRestartClicked() {
+    setKeypadEnabled(false);
+    finishCountUp();
+    restartRace();
+}
 void PassLevelLayer::actionSecond(rl::Ref*) { leaveFor(sceneForChapters); }
 void PassLevelLayer::actionThird(rl::Ref*) { leaveFor(sceneForGarage); }
 

@@ -51,6 +51,7 @@ public:
     void actionThird(rl::Ref* sender);   // garage
     void actionFour(rl::Ref* sender);    // share; the screen stays
     void keyBackClicked() override;      // the main menu
+    void keyRestartClicked() override;   // retry at once
     void setKeypad();
 
     // --- watching the race again: shown when someone offers it (the replays set both)

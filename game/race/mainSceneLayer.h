@@ -80,6 +80,8 @@ public:
     void touchesEnded(const rl::TouchSet& touches) override;
     void didAccelerate(const rl::Acceleration& a) override;
     void keyBackClicked() override;
+    // The restart key: this level again at once, also paused or during the hand-over after a crash.
+    void keyRestartClicked() override;
     void setKeypad();
     // Leans bike and rider: L in radians per second, positive turns counter-clockwise.
     void lean(float L);
@@ -91,6 +93,9 @@ public:
 
     // --- contacts
     void handleCollision();
+    // Coins stay out of the broad phase (see TrackObjects::addRewardInBox2d); after each step the
+    // race records a bike part newly touching one as the contact the world would have reported.
+    void recordPickupContacts();
     void riderHit();
     // A goods item counts as lost once it touched the ground or fell far behind.
     static bool isGoodsLost(const Box2DSprite* item);
@@ -102,11 +107,22 @@ public:
     static SceneFactory resultSceneFactory;
     // Who watches every race (the replays and the ghost); null for nobody.
     static RaceObserver* observer;
-    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };
+    // kStuck: a bike that could not go on (upside down or wedged, hardly moving for 4 s) ends as a
+    // crash does.
+    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort, kStuck };
     void checkScores();
     void passLevel();
     // Time out, crash or goods short: the hand-over 2 s later.
     void failRace(EndReason reason);
+    // Counts the frames the bike has hardly moved while upside down or pushing against something;
+    // true once that has lasted kStuckFrames.
+    bool isStuck();
+    // The finish line reached by the bike, or by loose objects it pushes against the end.
+    bool finishReached() const;
+    static constexpr int kStuckFrames = 240;
+    // Metres the bike may rock while stuck: little along the track, more up and down (a bike lying
+    // on a bridge bounces with its planks).
+    static constexpr float kStuckAlong = 0.5f, kStuckUpDown = 2.0f;
 
     // --- race state
     b2World* world = nullptr;
@@ -137,6 +153,10 @@ public:
     // Whole seconds of race time: the updates run, paused or not, so a race ridden again sees the
     // same clock whatever the wall clock says.
     int raceSecond() const { return static_cast<int>(updateCount / 60); }
+
+    // Where the bike has stayed since stillFrames frames, while it could not go on.
+    b2Vec2 stillAt = b2Vec2_zero;
+    int stillFrames = 0;
 
     // How and in which director frame the race ended (the end-of-race trace line).
     int endReason = kNotEnded;

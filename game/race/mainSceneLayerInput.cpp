@@ -10,6 +10,7 @@
 #include "director/KeyTouchMap.h"
 #include "director/Touch.h"
 #include "hud/mainSceneHud.h"
+#include "menus/SceneFlow.h"
 #include "race/RaceObserver.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
@@ -119,6 +120,11 @@ void mainSceneLayer::keyBackClicked() {
         hud->removePause();
     else
         hud->actionPause();
+}
+
+void mainSceneLayer::keyRestartClicked() {
+    setKeypadEnabled(false);
+    restartRace();
 }
 
 void mainSceneLayer::setKeypad() { setKeypadEnabled(true); }

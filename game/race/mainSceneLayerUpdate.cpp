@@ -44,9 +44,8 @@ void mainSceneLayer::update(float dt) {
 
     // 1. The end checks: finish, time out, crash; each ends the frame.
     if (!raceOver && moto) {
-        const float bikeX = moto->getPosition().x;
         const float bikeW = moto->getContentSize().width;
-        if (bikeX > hillOffsetX - bikeW) {
+        if (finishReached()) {
             const int required = GameManager::getLevelParam(gm->currentLevel).goodsCount;
             rl::Audio::instance().playEffect(kFinishBeeps[std::rand() % 3]);
             motorSpeed = 0;
@@ -74,6 +73,10 @@ void mainSceneLayer::update(float dt) {
         }
         if (moto->Destroyed()) {
             failRace(kCrash);
+            return;
+        }
+        if (isStuck()) {
+            failRace(kStuck);
             return;
         }
     }
@@ -120,6 +123,7 @@ void mainSceneLayer::update(float dt) {
 
     // 8 to 11. The step, the sprites, the camera and the drawn ground window.
     world->Step(kStep, kVelocityIterations, kPositionIterations);
+    recordPickupContacts();
     syncSprites();
     followMoto();
     resetHillVertices3();
@@ -264,7 +268,7 @@ void mainSceneLayer::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_
 void mainSceneLayer::failRace(EndReason reason) {
     GameManager* gm = GameManager::sharedGameManager();
     gm->raceOutcome = 1;
-    gm->failReason = reason == kCrash ? 1 : 0;
+    gm->failReason = reason == kCrash || reason == kStuck ? 1 : 0;
     endReason = reason;
     endFrame = rl::Director::shared()->getTotalFrames();
     runAction(
@@ -273,8 +277,54 @@ void mainSceneLayer::failRace(EndReason reason) {
     logRaceEnd(false);
 }
 
+bool mainSceneLayer::isStuck() {
+    b2Body* C = moto ? moto->body : nullptr;
+    if (!C) return false;
+    // Upside down: the chassis turned more than a quarter turn either way.
+    const float a = std::remainder(C->GetAngle(), 2 * b2_pi);
+    const bool cannotGoOn = std::fabs(a) > 0.5f * b2_pi || throttleHeld;
+    const b2Vec2 p = C->GetPosition();
+    if (!cannotGoOn || stillFrames == 0 || std::fabs(p.x - stillAt.x) > kStuckAlong ||
+        std::fabs(p.y - stillAt.y) > kStuckUpDown) {
+        stillAt = p;
+        stillFrames = cannotGoOn ? 1 : 0;
+        return false;
+    }
+    return ++stillFrames >= kStuckFrames;
+}
+
+bool mainSceneLayer::finishReached() const {
+    const float line = hillOffsetX - moto->getContentSize().width;
+    if (moto->getPosition().x > line) return true;
+    // Loose objects pushed ahead against the end cannot hold the bike off the line: the bike is
+    // through when a chain of touching loose objects from it reaches past the line.
+    constexpr int kMaxChain = 16;
+    const b2Body* seen[kMaxChain];
+    int count = 0, next = 0;
+    for (const b2Body* b : {moto->body, moto->frontWheelBody, moto->rearWheelBody})
+        if (b && count < kMaxChain) seen[count++] = b;
+    while (next < count) {
+        const b2Body* b = seen[next++];
+        for (const b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+            const b2Body* o = e->other;
+            if (!e->contact->IsTouching() || e->contact->GetFixtureA()->IsSensor() ||
+                e->contact->GetFixtureB()->IsSensor() || o->GetType() != b2_dynamicBody)
+                continue;
+            const Box2DSprite* q = Box2DSprite::fromBody(const_cast<b2Body*>(o));
+            // Not the rider or coins, nor bridge planks and floating drums, which are tied in place.
+            if (!q || q->getTag() < 12 || q->getTag() == 35 || q->getTag() == 39) continue;
+            bool known = false;
+            for (int i = 0; i < count; ++i) known = known || seen[i] == o;
+            if (known || count >= kMaxChain) continue;
+            if (o->GetPosition().x * PTM > line) return true;
+            seen[count++] = o;
+        }
+    }
+    return false;
+}
+
 void mainSceneLayer::logRaceEnd(bool passed) {
-    static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods"};
+    static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods", "stuck"};
     const GameManager* gm = GameManager::sharedGameManager();
     char line[160];
     std::snprintf(line, sizeof line,

@@ -4,6 +4,8 @@
 // Sections: creation · points and triangulation · textures · band · drawing
 #include "terrain/PRFilledPolygon.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "director/Director.h"
 #include "render/TextureCache.h"
@@ -70,6 +72,25 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         }
         rl::log("border count:%d", borderCount);
     }
+
+    // Vertices are in pixels; the node draws them in points.
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    auto grow = [&](const rl::Vec2* v, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (x1 < x0) {
+                x0 = x1 = v[i].x;
+                y0 = y1 = v[i].y;
+            }
+            x0 = std::min(x0, v[i].x);
+            x1 = std::max(x1, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            y1 = std::max(y1, v[i].y);
+        }
+    };
+    grow(triangleVertices.data(), vertexCount);
+    grow(borderVertices.data(), borderCount);
+    const float csf = contentScale() > 0 ? contentScale() : 1;
+    bounds = x1 < x0 ? rl::Rect{} : rl::Rect{x0 / csf, y0 / csf, (x1 - x0) / csf, (y1 - y0) / csf};
 }
 
 // ---- textures
@@ -159,6 +180,7 @@ int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, flo
 // ---- drawing
 
 void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
+    if (!r.isVisible(nodeToWorld.applyToBounds(bounds))) return;
     float csf = contentScale();
     // The fill shows the texture alone (no tint); the band below is modulated by white.
     if (texture && vertexCount > 0) {

@@ -82,6 +82,7 @@ private:
     std::vector<rl::Vec2> borderVertices;
     std::vector<rl::Vec2> borderTexCoords;
     int borderCount = 0;
+    rl::Rect bounds;  // of the fill and band, in the node's points: off screen, nothing is transformed
     std::vector<Vector2d> contour;  // scratch for the triangulator
     std::vector<Vector2d> triangles;
 };

@@ -176,7 +176,8 @@ private:
     Box2DSprite* placeObject(const std::string& picture, int tag, int z, rl::Vec2 position,
                              bool bottomCentre);
     // A body at the sprite's position, linked with it both ways.
-    b2Body* createObjectBody(Box2DSprite* sprite, b2BodyType type);
+    // enabled false: a body outside the broad phase from the start (its fixtures get no proxies).
+    b2Body* createObjectBody(Box2DSprite* sprite, b2BodyType type, bool enabled = true);
     static void addObjectFixture(b2Body* body, const b2Shape& shape, const FixtureSpec& spec);
     // Box and circle fixtures sized from the sprite's picture (none for an empty picture).
     static void addBoxFixture(Box2DSprite* sprite, float widthShare, const FixtureSpec& spec);

@@ -15,6 +15,7 @@
 
 #include "CommandLine.h"
 #include "DemoScene.h"
+#include "FramePacer.h"
 #include "app/AppDelegate.h"
 #include "app/RaceStart.h"
 #include "app/Startup.h"
@@ -210,9 +211,9 @@ bool DesktopHost::setUp() {
     rl::Audio::instance().open(options_.headless);
 
     rl::Renderer* renderer = platform_->renderer();
-    // Screenshots need the frame after it was presented (a closed window, a script's shot).
-    bool wantsPictures = !options_.screenshot.empty() || hasScript_;
-    if (wantsPictures && renderer) renderer->setKeepLastFrame(true);
+    // The screenshot at exit needs the frame after it was presented (a closed window); a script's
+    // shot reads the frame before it is presented, so other frames are not read back.
+    if (!options_.screenshot.empty() && renderer) renderer->setKeepLastFrame(true);
     rl::Director::shared()->setRenderer(renderer);
     rl::TextureCache::instance().setRenderer(renderer);
 
@@ -295,8 +296,7 @@ void DesktopHost::pollDevices() {
 
 void DesktopHost::loop() {
     rl::Director* director = rl::Director::shared();
-    const double interval = director->getAnimationInterval();
-    double next = platform_->nowSeconds();
+    FramePacer pacer(director->getAnimationInterval());
     while (!quit_) {
         pollDevices();
         if (quit_) break;
@@ -312,15 +312,8 @@ void DesktopHost::loop() {
         platform_->swap();
         if (director->isEnded()) quit_ = true;
         if (options_.frames > 0 && frames_ >= options_.frames) quit_ = true;
-        // 60 frames a second on a visible window; a late frame moves the schedule on (no catch-up).
-        if (visible_) {
-            next += interval;
-            double now = platform_->nowSeconds();
-            if (next > now)
-                platform_->sleepSeconds(next - now);
-            else
-                next = now;
-        }
+        // 60 frames a second on a visible window, by the display's vsync where it runs at 60 Hz.
+        if (visible_) platform_->sleepSeconds(pacer.afterSwap(platform_->nowSeconds(), platform_->vsyncHz()));
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // Real devices → the game's input, all through rl::InputQueue:
-//   mouse (left button; the platform reports drawable pixels) and touchscreen fingers → touches in design
-//   points (View::pixelsToDesign) Escape, Backspace, gamepad Start and Back → the back key Left/Right arrows
-//   (a lean that grows while held) and the gamepad's left stick → accelerometer x, sent once a frame
-//   on top of a resting hand's reading (RestingHand), so it is never exactly 0 g keys bound in
-//   rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held at the bound point
-//   while the key is down; a bound Left/Right presses its finger instead of tilting gamepad A = Up
-//   (throttle), B = Down (brake), d-pad = arrows minimise / restore → background / foreground;  F11 → full
-//   screen on/off
+// - mouse (left button; the platform reports drawable pixels) and touchscreen fingers → touches in
+//   design points (View::pixelsToDesign);
+// - Escape, Backspace, gamepad Start and Back → the back key; R and gamepad Y → the restart key;
+// - Left/Right arrows (a lean that grows while held) and the gamepad's left stick → accelerometer x,
+//   sent once a frame on top of a resting hand's reading (RestingHand), so it is never exactly 0 g;
+// - keys bound in rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held
+//   at the bound point while the key is down, moved to a new binding of a held key; a bound
+//   Left/Right presses its finger instead of tilting;
+// - gamepad A = Up (throttle), B = Down (brake), d-pad = arrows;
+// - minimise / restore → background / foreground; F11 → full screen on/off.
 #include <functional>
 #include <map>
 #include <string>
@@ -78,7 +80,10 @@ private:
     struct Pressed {
         int id;
         rl::Vec2 point;
+        unsigned generation;  // of the binding it was pressed for
     };
+    // Held keys follow their bindings: a binding gone lifts the finger, a new one presses afresh.
+    void followBindings();
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
     bool leftTilt_ = false, rightTilt_ = false;
     int leftFrames_ = 0, rightFrames_ = 0;  // frames each arrow has leaned so far

@@ -8,7 +8,7 @@
 //   down ID X Y      finger ID (0..99) goes down     move ID X Y   it moves     up ID   it lifts
 //   back             the back key
 //   tilt X           accelerometer x in g (-1..1), held until the next tilt
-//   key NAME down|up a desktop key (Up, Down, Left, Right, W, A, S, D, Escape, Backspace, F11)
+//   key NAME down|up a desktop key (Up, Down, Left, Right, W, A, S, D, Escape, Backspace, F11, R)
 //   background       the application goes to the background;  foreground   and comes back
 //   shot FILE        write the frame drawn with the commands before it as PNG; the commands after it
 //                    run from the next frame on (the shot takes that frame)

@@ -43,6 +43,7 @@ public:
     void touchesMoved(const rl::TouchSet& s) override { touches("moved", s); }
     void touchesEnded(const rl::TouchSet& s) override { touches("ended", s); }
     void keyBackClicked() override { log.push_back("back"); }
+    void keyRestartClicked() override { log.push_back("restart"); }
     void didAccelerate(const rl::Acceleration& a) override { tilts.push_back(a.x); }
 };
 
@@ -221,6 +222,43 @@ TEST_F(DeviceMapperTest, BoundKeysHoldAReservedFinger) {
                                                "began " + std::to_string(leftId) + " 50,60"};
     EXPECT_EQ(deliver(), expected);
     EXPECT_FLOAT_EQ(mapper.tiltX(), 0.0f);  // a bound arrow presses instead of tilting
+}
+
+TEST_F(DeviceMapperTest, RAndPadYAreTheRestartKey) {
+    mapper.handle(keyEv(Kind::KeyDown, "R"));
+    mapper.handle(keyEv(Kind::KeyDown, "R", true));  // auto-repeat: ignored
+    mapper.handle(keyEv(Kind::KeyUp, "R"));
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "y"));
+    mapper.handle(ev(Kind::PadButtonUp, 0, 0, "y"));
+    mapper.key("r", true);  // a script's key
+    EXPECT_EQ(deliver(), (std::vector<std::string>{"restart", "restart", "restart"}));
+    EXPECT_EQ(DeviceMapper::canonicalKey("r"), "R");
+}
+
+TEST_F(DeviceMapperTest, AHeldKeyFollowsItsBindingToTheNextScreen) {
+    rl::KeyTouchMap& map = rl::KeyTouchMap::instance();
+    const int up = map.fingerIdFor("Up");
+    const std::string id = std::to_string(up);
+    mapper.handle(keyEv(Kind::KeyDown, "Up"));  // nothing binds it yet: nothing happens
+    mapper.frame();
+    map.bind("Up", {400, 100});  // the race arrives
+    mapper.frame();
+    map.unbind("Up");  // and leaves for the next race, which binds it afresh in the same frame
+    map.bind("Up", {410, 100});
+    mapper.frame();
+    mapper.frame();
+    map.unbind("Up");  // a screen without it
+    mapper.frame();
+    const std::vector<std::string> expected = {"began " + id + " 400,100", "ended " + id + " 400,100",
+                                               "began " + id + " 410,100", "ended " + id + " 410,100"};
+    EXPECT_EQ(deliver(), expected);
+    // A held arrow that loses its binding tilts instead.
+    map.bind("Left", {50, 60});
+    mapper.handle(keyEv(Kind::KeyDown, "Left"));
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.0f);
+    map.unbind("Left");
+    mapper.frame();
+    EXPECT_LT(mapper.tiltX(), 0.0f);
 }
 
 TEST_F(DeviceMapperTest, GamepadAAndBAreUpAndDown) {

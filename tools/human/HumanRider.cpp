@@ -12,8 +12,10 @@
 namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kFramesPerSecond = 60.0f;
-constexpr int kLongestLean = 24;  // frames: past this a person looks again before holding on
-constexpr float kHoleRun = 2;     // unseen samples in a row that make a hole
+constexpr int kLongestLean = 24;      // frames: past this a person looks again before holding on
+constexpr float kHoleRun = 2;         // unseen samples in a row that make a hole
+constexpr float kGapLook = 12.0f;     // m ahead of the front wheel a gap is looked for
+constexpr float kRavineDepth = 1.5f;  // m the ground falls in a ravine before its far bank
 
 float wrap(float a) { return std::remainder(a, 2 * kPi); }
 }  // namespace
@@ -80,12 +82,19 @@ void HumanRider::decide(int f, int seen, const Sight& now, const Sight& before) 
     float ahead = under;
     now.slopeAt(lookX, 0.8f, ahead);
 
-    // A hole in sight ahead of the front wheel: it wants speed for it.
+    // A hole or a ravine in sight ahead of the front wheel (the ground falls away and its far side
+    // comes back up): it wants speed for it.
     bool hole = false;
+    float lowest = 1e9f;
+    const float level = frontSeen ? gFront : now.front.y - now.wheelRadius;
     for (int i = 0, run = 0; i < now.n; ++i) {
         const float x = now.x0 + static_cast<float>(i) * Sight::kStep;
+        if (x <= now.front.x || x > now.front.x + kGapLook) continue;
         run = now.found[i] ? 0 : run + 1;
-        if (x > now.front.x && run >= kHoleRun) hole = true;
+        if (run >= kHoleRun) hole = true;
+        if (!now.found[i]) continue;
+        lowest = std::min(lowest, now.y[i]);
+        if (level - lowest > kRavineDepth && now.y[i] > level - kRavineDepth / 2) hole = true;
     }
 
     // Where it wants the bike's nose.
