@@ -1,15 +1,10 @@
 // Reading and writing replay files.
 #include "replay/ReplayFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "state/GameState.h"
 
@@ -19,19 +14,6 @@ std::string parentOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -63,28 +45,10 @@ bool read(const std::string& path, Replay& out) {
 
 bool write(const std::string& path, const Replay& replay) {
     const std::vector<uint8_t> bytes = replay.toBytes();
-    const std::string dir = parentOf(path);
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        rl::log("replay %s not written: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int e = errno;
-        unlink(temp.c_str());
-        rl::log("replay %s not written: %s", path.c_str(), std::strerror(e));
-        return false;
-    }
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    std::string reason;
+    if (rl::writeFileAtomically(path, bytes.data(), bytes.size(), &reason)) return true;
+    rl::log("replay %s not written: %s", path.c_str(), reason.c_str());
+    return false;
 }
 
 std::string bestRunPath(int level) {

@@ -12,6 +12,7 @@
 #include "actions/Actions.h"
 #include "app/GameVersion.h"
 #include "audio/Audio.h"
+#include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/TransitionFade.h"
@@ -45,6 +46,9 @@ void ReplaySession::install() {
 
 void ReplaySession::uninstall() {
     if (playing_) restoreAfterPlaying();
+    flushWrites();
+    writer_.reset();
+    disk_ = nullptr;
     if (mainSceneLayer::observer == this) mainSceneLayer::observer = nullptr;
     if (rl::InputQueue::instance().frameHook() == this) rl::InputQueue::instance().setFrameHook(nullptr);
     PassLevelLayer::watchAvailable = nullptr;
@@ -87,10 +91,57 @@ void ReplaySession::keepIfBest(const std::shared_ptr<const Replay>& run) {
     const std::string dir = path.substr(0, path.rfind('/'));
     mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
     mkdir(dir.c_str(), 0700);
-    if (!ReplayFiles::write(path, *run)) return;
-    rl::log("replay: best run of level %d written (score %d)", run->level, run->score);
+    rl::log("replay: best run of level %d kept (score %d)", run->level, run->score);
+    writeSoon(path, *run);
     for (Best& b : bests_)
         if (b.level == run->level) b.run = run;
+}
+
+void ReplaySession::writeSoon(const std::string& path, const Replay& run) {
+    if (!writer_) {
+        writer_ = std::make_unique<ProfileWriter>(
+            std::chrono::milliseconds(0),
+            [this, disk = disk_](const std::string& file, const unsigned char* data, std::size_t size,
+                                 std::string* reason) {
+                // Saves killed before their rename leave temporary files of their own beside the file.
+                const auto slash = file.rfind('/');
+                rl::removeAbandonedSaveFiles(slash == std::string::npos ? "." : file.substr(0, slash + 1));
+                const bool ok =
+                    disk ? disk(file, data, size, reason) : rl::writeFileAtomically(file, data, size, reason);
+                std::lock_guard<std::mutex> lock(writtenMutex_);
+                written_.push_back({file, ok, ok || !reason ? std::string() : *reason});
+                return ok;
+            });
+    }
+    const std::vector<uint8_t> bytes = run.toBytes();
+    writer_->submit(path, bytes.data(), bytes.size(), true);
+}
+
+void ReplaySession::reportWrites() {
+    std::vector<Written> done;
+    {
+        std::lock_guard<std::mutex> lock(writtenMutex_);
+        done.swap(written_);
+    }
+    for (const Written& w : done) {
+        if (w.ok) {
+            rl::log("replay: %s written", w.path.c_str());
+        } else {
+            rl::log("replay %s not written: %s", w.path.c_str(), w.reason.c_str());
+        }
+        if (w.path == recordFile_) recordWritten_ = w.ok;
+    }
+}
+
+void ReplaySession::flushWrites() {
+    if (writer_) writer_->flush();
+    reportWrites();
+}
+
+void ReplaySession::writeWith(ProfileWriter::WriteFunction write) {
+    flushWrites();
+    writer_.reset();  // the next file starts a writer on the new disk
+    disk_ = std::move(write);
 }
 
 void ReplaySession::recordEnd(mainSceneLayer& race) {
@@ -106,8 +157,8 @@ void ReplaySession::recordEnd(mainSceneLayer& race) {
     lastRun_ = done;
     keepIfBest(done);
     if (!recordFile_.empty()) {
-        recordWritten_ = ReplayFiles::write(recordFile_, *done);
-        if (recordWritten_) rl::log("replay: %s written", recordFile_.c_str());
+        recordWritten_ = false;
+        writeSoon(recordFile_, *done);
     }
 }
 
@@ -334,6 +385,7 @@ void ReplaySession::raceLeft(mainSceneLayer& race) {
 
 void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
     using Kind = rl::InputEvent::Kind;
+    reportWrites();
     if (playing_) {
         // The devices' events stay out of the played race; a tap or the back key ends it, and the
         // application still hears of going to the background and coming back.

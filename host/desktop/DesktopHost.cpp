@@ -264,6 +264,7 @@ int DesktopHost::run() {
         return 1;
     }
     loop();
+    ReplaySession::instance().flushWrites();  // the race's files, written off the frame
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
     if (!options_.record.empty() && !ReplaySession::instance().recordWritten()) {
         std::fprintf(stderr, "ridgeline: --record %s: no race ended and was written\n",

@@ -264,6 +264,8 @@ TEST(EndToEnd, ARecordedRacePlaysAgainToTheSameEndLineInAnyWindow) {
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::string line = raceEndLine(recorded.err);
     ASSERT_NE(line.find("outcome=passed"), std::string::npos) << recorded.err;
+    // The best run went beside the profile too, before the program ended.
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/replays/level01.rlr")) << recorded.err;
 
     // Another window shape (4:3, 480 points wide), another seed, no script: the same race.
     const GameRun played = runGame({"--headless", "--window", "1024x768", "--seed", "99", "--trace",
