@@ -17,14 +17,30 @@
 #include "director/Director.h"
 #include "director/TransitionFade.h"
 #include "director/View.h"
+#include "hud/mainSceneHud.h"
 #include "menus/SceneFlow.h"
 #include "race/PassLevelLayer.h"
 #include "race/mainSceneLayer.h"
 #include "replay/RaceGhost.h"
 #include "replay/ReplayFiles.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
+
+namespace {
+
+// A played race says it is not live: a caption at the top centre, where a live race shows nothing.
+void showReplayCaption(mainSceneLayer& race) {
+    if (!race.hud) return;
+    rl::Sprite* caption = rl::Sprite::create(GameManager::localeImage("replaying.png"));
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    caption->setPosition(0.5f * win.width, win.height - 0.5f * caption->getContentSize().height - 6);
+    caption->setTag(ReplaySession::kCaptionTag);
+    race.hud->addChild(caption);
+}
+
+}  // namespace
 
 ReplaySession& ReplaySession::instance() {
     static ReplaySession* s = new ReplaySession();  // never destroyed: races may end at exit
@@ -311,6 +327,7 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
     if (playing_ && !playRace_ && playAwaitingEntry_) {
         playAwaitingEntry_ = false;
         playRace_ = &race;
+        showReplayCaption(race);
         return;
     }
     if (!building_) return;

@@ -28,6 +28,8 @@ class RaceGhost;
 class ReplaySession : public RaceObserver, public rl::InputFrameHook {
 public:
     static ReplaySession& instance();
+    // The HUD's "REPLAY" caption of a played race.
+    static constexpr int kCaptionTag = 0x52504c59;
 
     // --- installing: watches every race and every frame's input from now on
     void install();

@@ -238,6 +238,8 @@ TEST_F(ReplayRaceTest, TheBestRunIsWrittenOffTheFrameAndAFailedWriteIsSaid) {
 TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     std::srand(4);
     start(1);
+    ASSERT_TRUE(race()->hud);
+    EXPECT_FALSE(race()->hud->getChildByTag(ReplaySession::kCaptionTag));
     rideToTheEnd(60 * 60, true, 0.002f);
     const std::string line = race()->endLine;
     ASSERT_FALSE(line.empty());
@@ -268,6 +270,12 @@ TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     }
     ASSERT_TRUE(played);
     EXPECT_NE(GameState::sharedGameState(), profile);  // a copy rides
+    // The played race says it is not live; the live one said nothing.
+    ASSERT_TRUE(played->hud);
+    const rl::Node* caption = played->hud->getChildByTag(ReplaySession::kCaptionTag);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(hudtest::pictureOf(caption), "replaying.png");
+    EXPECT_TRUE(caption->isVisible());
     for (int f = 0; f < 60 * 60 && played->endLine.empty(); ++f) frames(1);
     EXPECT_EQ(played->endLine, line);
     for (int f = 0; f < 600 && !(result = resultScreen()); ++f) frames(1);
