@@ -15,6 +15,7 @@
 #include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/KeyTouchMap.h"
 #include "director/TransitionFade.h"
 #include "director/View.h"
 #include "hud/mainSceneHud.h"
@@ -405,12 +406,14 @@ void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
     reportWrites();
     if (playing_) {
         // The devices' events stay out of the played race; a tap or the back key ends it, and the
-        // application still hears of going to the background and coming back.
+        // application still hears of going to the background and coming back. The keys that stand
+        // for the race's buttons are no taps: one held as the played race binds it presses anew.
         bool skipAsked = false;
         std::vector<rl::InputEvent> played;
         for (const rl::InputEvent& e : events) {
             if (e.kind == Kind::Background || e.kind == Kind::Foreground) played.push_back(e);
-            if (e.kind == Kind::TouchDown || e.kind == Kind::BackKey) skipAsked = true;
+            const bool tap = e.kind == Kind::TouchDown && e.id < rl::KeyTouchMap::kFirstFingerId;
+            if (tap || e.kind == Kind::BackKey) skipAsked = true;
         }
         if (playRace_) {
             ++playDelivers_;

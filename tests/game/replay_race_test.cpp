@@ -11,6 +11,7 @@
 
 #include "base/AtomicFile.h"
 #include "director/Input.h"
+#include "director/KeyTouchMap.h"
 #include "hud/ZoomButton.h"
 #include "hud/mainSceneHud.h"
 #include "hud_rig.h"
@@ -276,6 +277,11 @@ TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     ASSERT_TRUE(caption);
     EXPECT_EQ(hudtest::pictureOf(caption), "replaying.png");
     EXPECT_TRUE(caption->isVisible());
+    // A key held as the played race binds its keys presses the key's finger anew: no tap.
+    fixture->input().touchDown(rl::KeyTouchMap::kFirstFingerId, {500, 60});
+    frames(1);
+    ASSERT_FALSE(log.has("replay: skipped"));
+    fixture->input().touchUp(rl::KeyTouchMap::kFirstFingerId, {500, 60});
     for (int f = 0; f < 60 * 60 && played->endLine.empty(); ++f) frames(1);
     EXPECT_EQ(played->endLine, line);
     for (int f = 0; f < 600 && !(result = resultScreen()); ++f) frames(1);
