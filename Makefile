@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 # Builds print warnings and errors only; `make VERBOSE=1 ...` shows every command.
 QUIET_FLAGS = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: play test deps configure build install deb contact-sheet levels-report clean
+.PHONY: play test deps configure build install deb contact-sheet levels-report clean web web-serve
 
 play: build
 	./$(BUILD)/ridgeline
@@ -35,7 +35,18 @@ deb: build
 	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
+
+# The browser version in $(WEB_BUILD)/site, with the desktop build's assets. Its libraries are
+# built from Debian's sources once per machine (~/.cache/ridgeline-web, scripts/web-deps).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets_pictures assets_sounds levels
+	JOBS=$(JOBS) ./scripts/web-build $(WEB_BUILD) $(BUILD)/assets $(WEB_CMAKE_FLAGS)
+
+web-serve: web
+	./scripts/web-serve --port $(WEB_PORT) --root $(WEB_BUILD)/site
 
 # One PNG of every picture with its name and size, and the screens laid out with them, for review.
 contact-sheet: configure

@@ -47,6 +47,12 @@ public:
     void key(const std::string& name, bool down);
     // The tilt a script holds (added to the keys' and the stick's).
     void setScriptTilt(float x) { scriptTilt_ = x; }
+    // The device's own motion sensor where it has one (a phone's browser): added the same way, and
+    // it replaces the resting hand (a real sensor is held by a real hand).
+    void setSensorTilt(float x) {
+        sensorTilt_ = x;
+        hasSensor_ = true;
+    }
     // The tilt the keys, the stick and the script ask for this frame (without the hand's reading).
     float tiltX() const;
     // The tilt one arrow gives after it has been held for n frames (0 on the frame it went down).
@@ -87,7 +93,8 @@ private:
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
     bool leftTilt_ = false, rightTilt_ = false;
     int leftFrames_ = 0, rightFrames_ = 0;  // frames each arrow has leaned so far
-    float stick_ = 0, scriptTilt_ = 0;
+    float stick_ = 0, scriptTilt_ = 0, sensorTilt_ = 0;
+    bool hasSensor_ = false;
     RestingHand hand_;
     float lastSample_ = 0;
     bool mouseDown_ = false;
