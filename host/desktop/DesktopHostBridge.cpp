@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
