@@ -3,13 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build contact-sheet levels-report clean
+.PHONY: play test deps configure build sanitize soak contact-sheet levels-report clean
 
 play: build
 	./$(BUILD)/ridgeline
 
 test: CMAKE_FLAGS += -DRL_WERROR=ON
-test: build
+test: build sanitize
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -23,7 +23,29 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The game built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks too), in a folder of
+# its own; the fault harness (tools/soak) runs it. `make test` runs a sample of the harness.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_TARGETS ?= ridgeline
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRL_SANITIZE=address,undefined \
+	  -DRL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TARGETS)
+
+# The whole fault harness: every test under the sanitizers, 1000 soak runs over every level, mode
+# and screen, 1000 kills while saving, a million inputs for each fuzz target, the hostile files.
+SOAK_RUNS ?= 1000
+SOAK_KILLS ?= 1000
+FUZZ_RUNS ?= 1000000
+SOAK_JOBS ?= 8
+soak: SANITIZE_TARGETS = all
+soak: build sanitize
+	python3 tools/soak/soak.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets \
+	  --runs $(SOAK_RUNS) --kills $(SOAK_KILLS) --fuzz $(BUILD)/fuzz --fuzz-runs $(FUZZ_RUNS) \
+	  --unit-tests $(SANITIZE_BUILD) --jobs $(SOAK_JOBS)
+	python3 tools/soak/hostile.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets
 
 # One PNG of every picture with its name and size, and the screens laid out with them, for review.
 contact-sheet: configure

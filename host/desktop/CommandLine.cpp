@@ -158,6 +158,16 @@ const std::vector<OptionSpec>& table() {
                  return "expected tilt or touch";
              return "";
          }},
+        {"--difficulty", "easy|hard", "the difficulty the main menu would set (it starts easy)",
+         [](const std::string& v, Options& o) -> std::string {
+             if (v == "easy")
+                 o.difficulty = 0;
+             else if (v == "hard")
+                 o.difficulty = 1;
+             else
+                 return "expected easy or hard";
+             return "";
+         }},
         {"--host", "NAME:CODE=ANSWER", "fix a host answer, e.g. geneAD:3=0 or hasGS:101=0 (repeatable)",
          [](const std::string& v, Options& o) -> std::string {
              HostAnswer a;

@@ -30,6 +30,7 @@
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "state/GameManager.h"
 #include "state/GameState.h"
 
 namespace host {
@@ -173,6 +174,7 @@ bool DesktopHost::setUp() {
 
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
+    if (options_.difficulty >= 0) GameManager::sharedGameManager()->difficulty = options_.difficulty;
     // --demo shows what the engine draws on its own (sprites, label, menu, particles, strip).
     if (options_.demo) AppDelegate::firstSceneFactory = &host::DemoScene::scene;
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
