@@ -2,25 +2,37 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
+# Builds print warnings and errors only; `make VERBOSE=1 ...` shows every command.
+QUIET_FLAGS = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: play test deps configure build sanitize soak contact-sheet levels-report clean
+.PHONY: play test deps configure build sanitize soak install deb contact-sheet levels-report clean
 
 play: build
 	./$(BUILD)/ridgeline
 
 test: CMAKE_FLAGS += -DRL_WERROR=ON
 test: build sanitize
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+	  ./scripts/run-tests $(BUILD) -j $(JOBS) --timeout 600
 
 deps:
 	./scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(QUIET_FLAGS) $(CMAKE_FLAGS)
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@echo "building $(BUILD)/ (warnings and errors only)"
+	cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+
+# The game, its assets, menu entry, metainfo, icons and manual page under $(PREFIX) (and $(DESTDIR)).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the same files under /usr: $(BUILD)/ridgeline_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
@@ -31,8 +43,9 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TARGETS ?= ridgeline
 sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRL_SANITIZE=address,undefined \
-	  -DRL_BUILD_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TARGETS)
+	  -DRL_BUILD_BENCH=OFF $(QUIET_FLAGS) $(CMAKE_FLAGS)
+	@echo "building $(SANITIZE_BUILD)/ (warnings and errors only)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TARGETS) -- --no-print-directory
 
 # The whole fault harness: every test under the sanitizers, 1000 soak runs over every level, mode
 # and screen, 1000 kills while saving, a million inputs for each fuzz target, the hostile files.

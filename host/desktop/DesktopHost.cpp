@@ -87,6 +87,12 @@ bool DesktopHost::wantsOffscreen(const Options& o, const char* display, const ch
     return !o.screenshot.empty() && o.frames > 0;
 }
 
+bool DesktopHost::wouldRunUnseen(const Options& o, const char* display, const char* wayland,
+                                 const char* videoDriver) {
+    if (o.headless || isSet(videoDriver) || isSet(display) || isSet(wayland)) return false;
+    return o.frames <= 0 && o.screenshot.empty() && o.script.empty();
+}
+
 rl::Language DesktopHost::languageFor(const Options& o, const char* lcAll, const char* lcMessages,
                                       const char* lang) {
     if (o.lang == "zh") return rl::Language::Chinese;
@@ -113,12 +119,25 @@ std::string DesktopHost::assetDirectory() {
     if (n <= 0) return "assets";
     std::string path(exe, static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/assets";
+    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    // A build tree keeps them beside the executable; an installed game in <prefix>/share/ridgeline.
+    std::string beside = dir + "/assets";
+    std::string installed = dir + "/../share/ridgeline/assets";
+    if (access(beside.c_str(), R_OK | X_OK) != 0 && access(installed.c_str(), R_OK | X_OK) == 0)
+        return installed;
+    return beside;
 }
 
 // ---- 3. set-up and tear-down -----------------------------------------------------------------------
 
 bool DesktopHost::setUp() {
+    if (wouldRunUnseen(options_, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                       std::getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr,
+                     "ridgeline: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset); use --headless, or --frames or --screenshot to draw offscreen\n");
+        return false;
+    }
     setDesktopOptions(options_);
     rl::setTraceEnabled(options_.trace);
     rl::setFixedRandomSeed(options_.seed);

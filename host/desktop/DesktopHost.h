@@ -33,10 +33,15 @@ public:
     // Decisions made before anything starts, kept apart for the tests.
     // The offscreen video driver: no display to show on, or a screenshot run with a frame limit.
     static bool wantsOffscreen(const Options& o, const char* display, const char* wayland);
+    // A run nobody could see or end: no display, no driver chosen, and nothing (frames, a screenshot,
+    // a script) that makes it a batch job.
+    static bool wouldRunUnseen(const Options& o, const char* display, const char* wayland,
+                               const char* videoDriver);
     static rl::Language languageFor(const Options& o, const char* lcAll, const char* lcMessages,
                                     const char* lang);
     static std::string profileDirectory(const Options& o, const char* xdgDataHome, const char* home);
-    // $RIDGELINE_ASSETS, else "assets" beside the executable.
+    // $RIDGELINE_ASSETS, else "assets" beside the executable, else an installed game's
+    // <prefix>/share/ridgeline/assets.
     static std::string assetDirectory();
 
     // ScriptTarget

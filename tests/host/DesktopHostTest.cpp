@@ -30,6 +30,21 @@ TEST(DesktopHost, OffscreenWithoutADisplayOrForABatchScreenshot) {
     EXPECT_FALSE(DesktopHost::wantsOffscreen(headless, nullptr, nullptr));  // no window at all
 }
 
+TEST(DesktopHost, ARunNobodyCouldSeeOrEndIsRefused) {
+    Options plain, frames, shot, script, headless;
+    frames.frames = 60;
+    shot.screenshot = "a.png";
+    script.script = "ride.txt";
+    headless.headless = true;
+    EXPECT_TRUE(DesktopHost::wouldRunUnseen(plain, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(DesktopHost::wouldRunUnseen(plain, "", "", ""));
+    EXPECT_FALSE(DesktopHost::wouldRunUnseen(plain, ":0", nullptr, nullptr));
+    EXPECT_FALSE(DesktopHost::wouldRunUnseen(plain, nullptr, "wayland-0", nullptr));
+    EXPECT_FALSE(DesktopHost::wouldRunUnseen(plain, nullptr, nullptr, "offscreen"));  // chosen on purpose
+    for (const Options* batch : {&frames, &shot, &script, &headless})
+        EXPECT_FALSE(DesktopHost::wouldRunUnseen(*batch, nullptr, nullptr, nullptr));
+}
+
 TEST(DesktopHost, LanguageFromTheOptionOrTheLocale) {
     const Options none, zh = withLang("zh"), en = withLang("en");
     using L = rl::Language;
