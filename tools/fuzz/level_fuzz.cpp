@@ -45,7 +45,8 @@ void checkLevel(const LevelData& level) {
     if (level.stepCount < 0 || level.stepCount > LevelData::kMaxSteps) fail("step count", level.stepCount);
     if (level.moduleCount < 0 || level.moduleCount > LevelData::kMaxModules)
         fail("module count", level.moduleCount);
-    if (level.pointCount < 0 || level.pointCount > LevelData::kMaxPoints) fail("point count", level.pointCount);
+    if (level.pointCount < 0 || level.pointCount > LevelData::kMaxPoints)
+        fail("point count", level.pointCount);
     for (int i = 0; i < level.stepCount; ++i) {
         const LevelStep& s = level.steps[i];
         if (s.argCount < 0 || s.argCount > 3) fail("argument count", s.argCount);
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         checkLevel(level);
     } else {
         // A refused level is left empty, so nothing of it can be built.
-        if (level.stepCount != 0 || level.moduleCount != 0) fail("refused level not emptied", level.stepCount);
+        if (level.stepCount != 0 || level.moduleCount != 0)
+            fail("refused level not emptied", level.stepCount);
         if (error.message.empty()) fail("refused without a reason", error.line);
     }
     return 0;

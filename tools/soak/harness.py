@@ -16,6 +16,9 @@ OLD_FILE_SIZE = 4 * (81 + PRODUCTS + 4)
 UNLOCKED = 0xFFFF
 
 
+GL_DRIVERS = ["/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0"]
+
+
 def sanitizer_env(extra=None):
     """Every report stops the program; leaks are looked for at exit, the libraries' own suppressed."""
     env = dict(os.environ)
@@ -27,6 +30,12 @@ def sanitizer_env(extra=None):
         "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1:exitcode=71",
         "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0:exitcode=72" % os.path.join(HERE, "lsan.supp"),
     })
+    # libEGL opens the GL driver and closes it again before the leak check, which then cannot
+    # name it: kept loaded, the driver's own leaks carry its name and the suppressions take them.
+    drivers = [d for d in GL_DRIVERS if os.path.exists(d)]
+    if drivers:
+        env["LD_PRELOAD"] = " ".join(drivers + [env["LD_PRELOAD"]] if env.get("LD_PRELOAD") else drivers)
+        env["ASAN_OPTIONS"] += ":verify_asan_link_order=0"
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
     if extra:

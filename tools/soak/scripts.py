@@ -58,32 +58,77 @@ def race_script(rng, frames):
 
 
 def flow_script(rng, frames):
-    """A player who wanders through the screens: mostly buttons, sometimes anything."""
+    """A player who wanders through the screens: errands through the menus (a race from the
+    level board to its result, the garage, About, the exit notice), with stray taps, keys and
+    trips to the background between them."""
     lines = ["wait %d" % rng.randint(200, 260)]  # the splash
     left = frames
-    while left > 0:
+
+    def tap(p, wait=60):
+        lines.extend(["tap %.1f %.1f" % p, "wait %d" % wait])
+        return wait
+
+    def race():
+        used = tap((284, 122.4))  # Play
+        if rng.random() < 0.4:
+            used += tap(rng.choice(BUTTONS[11:14]))  # another chapter
+        used += tap(rng.choice(BUTTONS[6:11]))  # a level
+        touch = rng.random() < 0.5
+        used += tap((375, 121.6) if touch else (193, 121.6))
+        pedal = (32, 32) if touch else (400, 150)
+        for _ in range(rng.randint(5, 60)):
+            lines.extend(["down 1 %.1f %.1f" % pedal, "wait 30", "up 1", "wait 15"])
+            used += 45
+            if rng.random() < 0.1:
+                key = rng.choice(KEYS[:8])
+                lines.extend(["key %s down" % key, "wait %d" % rng.randint(5, 40), "key %s up" % key])
+            if rng.random() < 0.03:
+                used += tap((511.2, 217), 30)  # pause, then resume or leave
+                used += tap(rng.choice([(284, 196), (284, 196), (284, 95.2)]), 30)
+        if rng.random() < 0.3:
+            lines.append("wait %d" % rng.randint(500, 3000))  # until the clock runs out
+        lines.append("wait 200")
+        return used + tap(rng.choice(BUTTONS[20:27])) + 200  # a result button
+
+    def garage():
+        used = tap((284, 31.2))
+        for _ in range(rng.randint(1, 12)):
+            used += tap(rng.choice(BUTTONS[27:30]), rng.randint(15, 50))
+        lines.append("back")
+        return used
+
+    def about():
+        used = tap((454.4, 21.6))
+        lines.extend(["back", "wait 60"])
+        return used + 60
+
+    def exit_notice():
+        lines.extend(["back", "wait 20", "back", "wait 40"])
+        return 60 + tap((364, 160))
+
+    def stray():
         r = rng.random()
-        if r < 0.55:
-            lines.append("tap %.1f %.1f" % rng.choice(BUTTONS))
-        elif r < 0.65:
-            lines.append("back")
-        elif r < 0.72:
+        if r < 0.4:
             lines.append("tap %s" % point(rng))
-        elif r < 0.80:
-            # A stretch of riding, in whichever steering the race has.
-            pedal = rng.choice([(32, 32), (400, 150)])
-            for _ in range(rng.randint(1, 8)):
-                lines += ["down 1 %.1f %.1f" % pedal, "wait 30", "up 1", "wait 15"]
-            left -= 45
-        elif r < 0.85:
+        elif r < 0.6:
+            lines.append("back")
+        elif r < 0.75:
             key = rng.choice(KEYS)
-            lines += ["key %s down" % key, "wait %d" % rng.randint(1, 60), "key %s up" % key]
-        elif r < 0.88:
-            lines += ["background", "wait %d" % rng.randint(1, 30), "foreground"]
+            lines.extend(["key %s down" % key, "wait %d" % rng.randint(1, 60), "key %s up" % key])
+        elif r < 0.85:
+            lines.extend(["background", "wait %d" % rng.randint(1, 30), "foreground"])
         elif r < 0.92:
             lines.append("tilt %.3f" % rng.uniform(-1, 1))
+        else:
+            lines.append("tap %.1f %.1f" % rng.choice(BUTTONS))
         wait = rng.randint(5, 70)
         lines.append("wait %d" % wait)
-        left -= wait
+        return wait
+
+    errands = [race, race, race, garage, about, exit_notice, stray, stray]
+    while left > 0:
+        left -= rng.choice(errands)()
+        lines.append("wait 60")
+        left -= 60
     lines.append("quit")
     return lines

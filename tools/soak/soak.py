@@ -43,9 +43,17 @@ def soak_run(game, work, index, seed, env):
         before = harness.rich_profile(rng)
         harness.write_profile(data, before)
     args = ["--headless", "--trace", "--seed", str(rng.randrange(1 << 32)), "--data-dir", data]
-    if index % 4 == 3:
+    if index % 100 == 3:
+        # The test suite's walk through every screen, from a fresh profile.
         part = "whole-game flows"
-        lines = scripts.flow_script(rng, rng.randint(1500, 4000))
+        with open(os.path.join(harness.SOURCE, "tests", "scripts", "whole_game.txt")) as f:
+            lines = f.read().splitlines()
+        if before:
+            os.unlink(os.path.join(data, "profiledata"))
+            before = None
+    elif index % 4 == 3:
+        part = "whole-game flows"
+        lines = scripts.flow_script(rng, rng.randint(2000, 6000))
         args += ["--difficulty", rng.choice(["easy", "hard"])]
     else:
         part = "races"
@@ -205,12 +213,19 @@ def main():
     rows = [[part] + [str(t[c]) for c in COLUMNS] for part, t in tally.items()]
     rows.append(["total"] + [str(sum(t[c] for t in tally.values())) for c in COLUMNS])
     print_table(rows)
+    print("(kills: runs that hung and were stopped at the time limit; the kill test's own SIGKILLs are its runs)")
     for reason, n in known.items():
         print("  known fault, not counted: %s (%d)" % (reason, n))
-    for f in failures[:40]:
-        print("  " + f)
-    if len(failures) > 40:
-        print("  ... and %d more" % (len(failures) - 40))
+    # A few of each kind of failure, each part's first.
+    shown = {}
+    for f in failures:
+        key = f.split(":")[0]
+        shown[key] = shown.get(key, 0) + 1
+        if shown[key] <= 8:
+            print("  " + f)
+    for key, n in shown.items():
+        if n > 8:
+            print("  ... and %d more of %s" % (n - 8, key))
     print("runs kept in %s" % work if failures or a.work else "")
     if not failures and not a.work:
         shutil.rmtree(work, ignore_errors=True)
