@@ -25,6 +25,7 @@ def sanitizer_env(extra=None):
     env.update({
         "SDL_VIDEODRIVER": "offscreen",
         "SDL_AUDIODRIVER": "dummy",
+        "LP_NUM_THREADS": "1",  # llvmpipe would start a thread per core for each run
         "ASAN_OPTIONS": "halt_on_error=1:detect_leaks=1:abort_on_error=0:exitcode=70:"
                         "detect_stack_use_after_return=1:strict_string_checks=1",
         "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1:exitcode=71",

@@ -97,9 +97,6 @@ class Runner:
         if case.headless:
             args.insert(0, "--headless")
         env = harness.sanitizer_env(dict({"RIDGELINE_ASSETS": self.assets}, **(extra_env or {})))
-        # Leaks are the soak's business; here the GL driver's own would only blur the picture.
-        env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        env["LP_NUM_THREADS"] = "1"
         cmd = [self.game] + args
         if setup or after:
             shell = "%s\n\"$@\"\nrc=$?\n%s\nexit $rc" % (setup or ":", after or ":")

@@ -42,7 +42,10 @@ def soak_run(game, work, index, seed, env):
     if rng.random() < 0.6:
         before = harness.rich_profile(rng)
         harness.write_profile(data, before)
-    args = ["--headless", "--trace", "--seed", str(rng.randrange(1 << 32)), "--data-dir", data]
+    args = ["--trace", "--seed", str(rng.randrange(1 << 32)), "--data-dir", data]
+    # One flow in five draws through GL (offscreen), with the fonts and the sound; the rest run
+    # headless, many times faster.
+    args += ["--window", "640x360"] if index % 20 == 7 else ["--headless"]
     if index % 100 == 3:
         # The test suite's walk through every screen, from a fresh profile.
         part = "whole-game flows"
