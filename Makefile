@@ -68,7 +68,12 @@ contact-sheet: configure
 
 # Every level ridden by the autopilot (starting bike, then the garage), measured and drawn:
 # $(BUILD)/levels-report/index.md with a profile picture per level. Two rides at a time.
+# Then the human model's success rates, HUMAN_RIDES rides a level and bike, HUMAN_JOBS at a time:
+# $(BUILD)/levels-report/human.md.
 REPORT_JOBS ?= 2
+HUMAN_JOBS ?= 8
+HUMAN_RIDES ?= 20
 levels-report: configure
-	cmake --build $(BUILD) -j $(JOBS) --target autopilot
+	cmake --build $(BUILD) -j $(JOBS) --target autopilot humanrider
 	./$(BUILD)/autopilot --report $(BUILD)/levels-report --jobs $(REPORT_JOBS)
+	./$(BUILD)/humanrider --report $(BUILD)/levels-report --jobs $(HUMAN_JOBS) --rides $(HUMAN_RIDES)

@@ -1,22 +1,28 @@
-// The cost of a race, on levels 1 and 32, built by the race fixture exactly as the game builds it
-// (bike 0, gear 0, tilt steering, throttle held so the bike rides and the camera and the drawn
-// ground window move):
+// The cost of a race, on levels 1, 32, 39 and 77, built by the race fixture exactly as the game
+// builds it (bike 0, gear 0, tilt steering, throttle held so the bike rides and the camera and the
+// drawn ground window move):
 //
 // - BM_RaceFrameGL: one director frame (input, update, draw) through the GL renderer on a hidden
 //   1280 × 720 window (SDL's offscreen driver), finished on the GPU.
 // - BM_RaceFrameHeadless: one director frame headless (the null renderer still walks the scene).
-// - BM_WorldStep: the bare Box2D step of the same race's world (1/60 s, 3 and 2 iterations).
+// - BM_RaceFrameVsStep: a headless race frame and, interleaved with it, the bare Box2D step of a
+//   second copy of the same race's world (1/60 s, 3 and 2 iterations): their ratio, measured side
+//   by side so the machine's noise touches both alike.
+// - BM_WorldStep: the bare Box2D step alone.
 // - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
 //   not counted.
 //
-// A race is started again, outside the timing, every 600 frames (before the bike can finish).
-// Counters: us (microseconds per frame, step or assembly), bodies (world bodies), draw_calls.
-// Output: one line per case. Needs the built assets beside the program (or $RIDGELINE_ASSETS).
+// Only race frames are timed: a race is started again, outside the timing, 30 frames before the
+// throttle ride of that level ends (found by a first ride) and at the latest every 600 frames.
+// Counters: us (microseconds per frame, step or assembly), step_us and ratio (BM_RaceFrameVsStep),
+// bodies (world bodies), draw_calls. Output: one line per case. Needs the built assets beside the
+// program (or $RIDGELINE_ASSETS).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -36,6 +42,7 @@
 namespace {
 
 constexpr int kFramesPerRace = 600;
+constexpr int kMarginBeforeTheEnd = 30;
 
 std::string assetRoot() {
     if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
@@ -57,12 +64,23 @@ RaceSetup setupFor(int level, rl::Renderer* renderer) {
 // A race on the throttle, started again before it can end.
 class BenchRace {
 public:
-    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) { restart(); }
+    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) {
+        // How long the throttle ride lasts: the race is restarted well before that frame.
+        restart();
+        int frames = 0;
+        while (ok() && !race()->raceOver && frames < kFramesPerRace + kMarginBeforeTheEnd) {
+            frame();
+            ++frames;
+        }
+        limit_ = std::clamp(frames - kMarginBeforeTheEnd, 1, kFramesPerRace);
+        restart();
+    }
     bool ok() const { return fixture_ && fixture_->race() && fixture_->race()->moto; }
     mainSceneLayer* race() const { return fixture_->race(); }
-    bool due() const { return frames_ >= kFramesPerRace; }
+    bool due() const { return frames_ >= limit_ || race()->raceOver; }
     void restart() {
         fixture_.reset();
+        std::srand(static_cast<unsigned>(setup_.level));  // the same coins and trees every time
         fixture_ = std::make_unique<RaceFixture>(setup_);
         fixture_->frames(1);
         fixture_->holdThrottle();
@@ -82,6 +100,7 @@ private:
     RaceSetup setup_;
     std::unique_ptr<RaceFixture> fixture_;
     int frames_ = 0;
+    int limit_ = kFramesPerRace;
 };
 
 double since(std::chrono::steady_clock::time_point t0) {
@@ -160,6 +179,42 @@ void BM_WorldStep(benchmark::State& state) {
     timeRaceLoop(state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
 }
 
+void BM_RaceFrameVsStep(benchmark::State& state) {
+    // Blocks of a whole ride's frames alternate with blocks of bare steps of the same world, each
+    // from a freshly built race: the two figures share the machine's moods.
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    if (!bench.ok()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    double frameSeconds = 0, stepSeconds = 0;
+    long frames = 0, steps = 0;
+    for (auto _ : state) {
+        bench.restart();
+        long block = 0;
+        for (; !bench.due(); ++block) {
+            const auto t0 = std::chrono::steady_clock::now();
+            bench.frame();
+            frameSeconds += since(t0);
+        }
+        frames += block;
+        bench.restart();
+        bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
+        for (long i = 0; i < block; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            bench.step();
+            stepSeconds += since(t0);
+            ++steps;
+        }
+    }
+    const double us = frames ? frameSeconds * 1e6 / static_cast<double>(frames) : 0;
+    const double stepUs = steps ? stepSeconds * 1e6 / static_cast<double>(steps) : 0;
+    state.counters["us"] = us;
+    state.counters["step_us"] = stepUs;
+    state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
+    state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
 void BM_SceneAssembly(benchmark::State& state) {
     BenchRace bench(static_cast<int>(state.range(0)), nullptr);  // the director, assets and profile
     if (!bench.ok()) {
@@ -187,10 +242,15 @@ void BM_SceneAssembly(benchmark::State& state) {
     state.counters["bodies"] = bodies;
 }
 
-BENCHMARK(BM_RaceFrameGL)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RaceFrameHeadless)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldStep)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SceneAssembly)->ArgName("level")->Arg(1)->Arg(32)->Unit(benchmark::kMicrosecond);
+void levels(benchmark::internal::Benchmark* b) {
+    b->ArgName("level")->Arg(1)->Arg(32)->Arg(39)->Arg(77)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RaceFrameGL)->Apply(levels)->UseRealTime();
+BENCHMARK(BM_RaceFrameHeadless)->Apply(levels);
+BENCHMARK(BM_RaceFrameVsStep)->Apply(levels)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_WorldStep)->Apply(levels);
+BENCHMARK(BM_SceneAssembly)->Apply(levels);
 
 }  // namespace
 

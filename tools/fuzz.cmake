@@ -64,25 +64,30 @@ else()
 
   rl_fuzz_target(profile_fuzz
     SOURCES ${_src}/tools/fuzz/profile_fuzz.cpp ${_src}/game/state/GameState.cpp
-            ${_src}/game/app/HostBridge.cpp ${_src}/engine/base/Log.cpp
-    HEADERS ${_src}/game/state/GameState.h ${_src}/game/app/HostBridge.h ${_src}/engine/base/Log.h
+            ${_src}/game/state/ProfileWriter.cpp ${_src}/game/app/HostBridge.cpp
+            ${_src}/engine/base/AtomicFile.cpp ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
+    HEADERS ${_src}/game/state/GameState.h ${_src}/game/state/GameManager.h
+            ${_src}/game/state/ProfileWriter.h ${_src}/game/app/HostBridge.h
+            ${_src}/engine/base/AtomicFile.h ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
+    INCLUDES ${_src}/game ${_src}/engine)
+
+  rl_fuzz_target(replay_fuzz
+    SOURCES ${_src}/tools/fuzz/replay_fuzz.cpp ${_src}/game/replay/Replay.cpp
+    HEADERS ${_src}/game/replay/Replay.h ${_src}/engine/director/Input.h
     INCLUDES ${_src}/game ${_src}/engine)
 
   rl_fuzz_target(level_fuzz
-    SOURCES ${_src}/tools/fuzz/level_fuzz.cpp ${_src}/game/levels/LevelData.cpp ${_src}/engine/base/Log.cpp
-    HEADERS ${_src}/game/levels/LevelData.h ${_src}/engine/base/Log.h
+    SOURCES ${_src}/tools/fuzz/level_fuzz.cpp ${_src}/game/levels/LevelData.cpp
+            ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
+    HEADERS ${_src}/game/levels/LevelData.h ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
     INCLUDES ${_src}/game ${_src}/engine)
 
   rl_fuzz_target(script_fuzz
     SOURCES ${_src}/tools/fuzz/script_fuzz.cpp ${_src}/host/desktop/InputScript.cpp
             ${_src}/host/desktop/DeviceMapper.cpp ${_src}/engine/director/KeyTouchMap.cpp
-            ${_src}/engine/base/Log.cpp
-    HEADERS ${_src}/host/desktop/InputScript.h ${_src}/host/desktop/DeviceMapper.h ${_src}/engine/base/Log.h
+            ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
+    HEADERS ${_src}/host/desktop/InputScript.h ${_src}/host/desktop/DeviceMapper.h
+            ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
     INCLUDES ${_src}/host/desktop ${_src}/game ${_src}/engine ${SDL2_INCLUDE_DIRS})
 endif()
 
-# Level files still take numbers far past anything a level can hold (a segment 1e8 pixels high):
-# the fuzz target finds one within seconds. Back on once the reader checks its ranges.
-if(TARGET level_fuzz AND RL_BUILD_TESTS)
-  set_tests_properties(level_fuzz PROPERTIES DISABLED ON)
-endif()

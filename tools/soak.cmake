@@ -9,7 +9,7 @@ if(RL_BUILD_TESTS AND NOT RL_SANITIZE)
   set(_soak ${CMAKE_SOURCE_DIR}/tools/soak)
   add_test(NAME soak_sample
            COMMAND ${Python3_EXECUTABLE} ${_soak}/soak.py --game ${RL_SANITIZED_GAME}
-                   --assets ${CMAKE_BINARY_DIR}/assets --runs 60 --kills 60 --jobs 4 --allow-known)
+                   --assets ${CMAKE_BINARY_DIR}/assets --runs 60 --kills 60 --jobs 4)
   add_test(NAME hostile_files
            COMMAND ${Python3_EXECUTABLE} ${_soak}/hostile.py --game ${RL_SANITIZED_GAME}
                    --assets ${CMAKE_BINARY_DIR}/assets --jobs 4)

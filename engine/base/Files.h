@@ -1,5 +1,6 @@
 #pragma once
 // Where asset files are looked up, and small file helpers.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ public:
     static std::string fullPathForAsset(const std::string& name, bool preferHiRes, float* fileScale);
     static bool exists(const std::string& path);
     static bool readFile(const std::string& path, std::vector<unsigned char>& out);
+    // Opens a regular file for reading (never blocking on a FIFO or a device); -1 with the reason
+    // ("is a directory", "is not a regular file", the system's error) otherwise.
+    static int openRegularFile(const std::string& path, std::string* reason);
+    // The whole of a regular file of at most maxBytes; false with the reason otherwise.
+    static bool readRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
+                                std::string* reason);
 };
 
 }  // namespace rl

@@ -76,6 +76,13 @@ struct Affine {
         float id = 1.0f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
+    // The axis-aligned box around a rectangle after the transform.
+    Rect applyToBounds(const Rect& r) const {
+        const Vec2 centre = apply({r.midX(), r.midY()});
+        const float hw = 0.5f * (std::fabs(a * r.size.width) + std::fabs(c * r.size.height));
+        const float hh = 0.5f * (std::fabs(b * r.size.width) + std::fabs(d * r.size.height));
+        return {centre.x - hw, centre.y - hh, 2 * hw, 2 * hh};
+    }
 };
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 // Sections: construction and surface · scenes · frame · frame-rate display · reset
 #include "director/Director.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -13,7 +14,9 @@
 #include "director/Touch.h"
 #include "director/View.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 #if __has_include("scene/LabelTTF.h")
 #include "scene/LabelTTF.h"
@@ -23,6 +26,27 @@
 namespace rl {
 
 namespace {
+// The scene's backdrop: the first visible picture, in drawing order, that covers the whole design
+// area (the screen's background art). Null when there is none.
+const Sprite* findBackdrop(const Node* node, Size design) {
+    std::vector<const Node*> order(node->getChildren().begin(), node->getChildren().end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); });
+    for (const Node* child : order) {
+        if (!child->isVisible()) continue;
+        if (auto* s = dynamic_cast<const Sprite*>(child); s && s->getTexture()) {
+            const Affine m = s->nodeToWorldTransform();
+            const Size c = s->getContentSize();
+            const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
+            if (m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= 0.5f && std::min(lo.y, hi.y) <= 0.5f &&
+                std::max(lo.x, hi.x) >= design.width - 0.5f && std::max(lo.y, hi.y) >= design.height - 0.5f)
+                return s;
+        }
+        if (const Sprite* found = findBackdrop(child, design)) return found;
+    }
+    return nullptr;
+}
+
 double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -112,6 +136,8 @@ void Director::setNextScene() {
         if (!next->isTransition()) next->onEnterTransitionDidFinish();
     }
     if (old) old->release();
+    // Once the scene before is gone (after this frame's drain), so are the pictures only it used.
+    if (!next->isTransition()) evictTextures_ = true;
 }
 
 // --- state
@@ -133,8 +159,13 @@ void Director::mainLoop() {
         actionManager_->update(dt);
     }
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
+    if (frameEnd_) frameEnd_();
     drawScene();
     AutoreleasePool::drain();
+    if (evictTextures_) {
+        evictTextures_ = false;
+        TextureCache::instance().removeUnused();
+    }
 }
 
 void Director::drawScene() {
@@ -142,9 +173,29 @@ void Director::drawScene() {
     const Size frame = view_->getFrameSize();
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
+    drawBarsBackdrop();
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
     if (stats_) drawStats();
     renderer_->endFrame();
+}
+
+void Director::drawBarsBackdrop() {
+    // Not during a transition, whose fade would leave the bars bright.
+    if (!running_ || running_->isTransition()) return;
+    const Size frame = view_->getFrameSize();
+    const Size design = getWinSize();
+    const float s = view_->scale();
+    if (!(s > 0)) return;
+    const float k = std::max(frame.width / s / design.width, frame.height / s / design.height);
+    if (k < 1.002f) return;  // no bars worth a draw
+    const Sprite* backdrop = findBackdrop(running_, design);
+    if (!backdrop) return;
+    Vertex quad[4];
+    backdrop->buildQuad(backdrop->nodeToWorldTransform(), 255, quad);
+    // Stretched about the design area's centre so the design area covers the window.
+    const Vec2 c{0.5f * design.width, 0.5f * design.height};
+    for (Vertex& v : quad) v.pos = c + (v.pos - c) * k;
+    renderer_->drawOverBars(backdrop->getTexture(), quad);
 }
 
 // --- frame-rate display
@@ -218,6 +269,7 @@ void Director::reset() {
     frames_ = 0;
     paused_ = ended_ = stats_ = false;
     sendCleanupToScene_ = false;
+    evictTextures_ = false;
     statsSince_ = -1;
     fps_ = 0;
     interval_ = 1.0 / 60;

@@ -4,6 +4,7 @@
 // One frame = queued input → scheduler (timers, then actions) → draw → drain the autorelease pool.
 // Every frame advances the animation interval (1/60 s) whatever the real time: a faster display is
 // paced by the host, a slow machine plays in slow motion.
+#include <functional>
 #include <string>
 
 #include "base/Geometry.h"
@@ -26,11 +27,11 @@ public:
     View* getView() const { return view_; }
     void setRenderer(Renderer* r);
     Renderer* getRenderer() const { return renderer_; }
-    Size getWinSize() const;          // design points
+    Size getWinSize() const;  // design points
     Size getWinSizeInPixels() const;
     void setContentScaleFactor(float f);
     float getContentScaleFactor() const { return contentScale_; }
-    void setGLDefaultValues();        // after a re-created surface
+    void setGLDefaultValues();  // after a re-created surface
 
     // --- timing
     void setAnimationInterval(double seconds);
@@ -49,13 +50,16 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return paused_; }
-    void end();                       // the application quits after this frame
+    void end();  // the application quits after this frame
     bool isEnded() const { return ended_; }
     void setDisplayStats(bool on);
     bool isDisplayStats() const { return stats_; }
 
     // One frame (the host calls it at the animation interval).
     void mainLoop();
+    // Runs at the end of every frame's updates, before the draw (the application's own upkeep);
+    // kept across reset().
+    void setFrameEndCallback(std::function<void()> cb) { frameEnd_ = std::move(cb); }
     // Tear everything down (tests, and the host at exit).
     void reset();
 
@@ -66,6 +70,8 @@ private:
     Director();
     void drawScene();
     void drawStats();
+    // A letterboxed frame's bars show the scene's backdrop stretched over the whole window.
+    void drawBarsBackdrop();
 
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
@@ -77,11 +83,13 @@ private:
     double interval_ = 1.0 / 60;
     unsigned long frames_ = 0;
     bool paused_ = false, ended_ = false, stats_ = false;
+    bool evictTextures_ = false;  // a scene change asks the texture cache to drop what went with it
     bool sendCleanupToScene_ = false;
     class Node* statsLabel_ = nullptr;
-    double statsSince_ = -1;          // wall-clock seconds of the last rate measurement
+    double statsSince_ = -1;  // wall-clock seconds of the last rate measurement
     unsigned long statsFrames_ = 0;
     float fps_ = 0;
+    std::function<void()> frameEnd_;
 };
 
 }  // namespace rl

@@ -80,6 +80,7 @@ void InputQueue::deliver() {
     // Events queued while delivering (by handlers) wait for the next frame.
     std::vector<InputEvent> events;
     events.swap(queue());
+    if (hook_) hook_->frameEvents(events);
     TouchDispatcher& touches = TouchDispatcher::instance();
     for (const InputEvent& e : events) {
         switch (e.kind) {
@@ -94,6 +95,9 @@ void InputQueue::deliver() {
                 break;
             case InputEvent::Kind::BackKey:
                 KeypadDispatcher::instance().dispatchBack();
+                break;
+            case InputEvent::Kind::RestartKey:
+                KeypadDispatcher::instance().dispatchRestart();
                 break;
             case InputEvent::Kind::Accelerometer: {
                 Director* d = Director::shared();
@@ -121,6 +125,9 @@ void KeypadDispatcher::remove(KeypadHandler* h) { keypads().remove(h); }
 void KeypadDispatcher::removeAll() { keypads().removeAll(); }
 void KeypadDispatcher::dispatchBack() {
     keypads().each([](KeypadHandler* h) { h->keyBackClicked(); });
+}
+void KeypadDispatcher::dispatchRestart() {
+    keypads().each([](KeypadHandler* h) { h->keyRestartClicked(); });
 }
 
 AccelerometerDispatcher& AccelerometerDispatcher::instance() {

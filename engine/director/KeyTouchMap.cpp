@@ -14,7 +14,9 @@ std::string KeyTouchMap::normalise(const std::string& key) {
     return k;
 }
 
-void KeyTouchMap::bind(const std::string& key, Vec2 designPoint) { bindings_[normalise(key)] = designPoint; }
+void KeyTouchMap::bind(const std::string& key, Vec2 designPoint) {
+    bindings_[normalise(key)] = {designPoint, ++lastGeneration_};
+}
 
 void KeyTouchMap::unbind(const std::string& key) { bindings_.erase(normalise(key)); }
 
@@ -23,8 +25,13 @@ void KeyTouchMap::clear() { bindings_.clear(); }
 bool KeyTouchMap::lookup(const std::string& key, Vec2& designPoint) const {
     auto it = bindings_.find(normalise(key));
     if (it == bindings_.end()) return false;
-    designPoint = it->second;
+    designPoint = it->second.point;
     return true;
+}
+
+unsigned KeyTouchMap::generationOf(const std::string& key) const {
+    auto it = bindings_.find(normalise(key));
+    return it == bindings_.end() ? 0 : it->second.generation;
 }
 
 int KeyTouchMap::fingerIdFor(const std::string& key) {

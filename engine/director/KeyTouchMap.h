@@ -19,6 +19,9 @@ public:
     void unbind(const std::string& key);
     void clear();
     bool lookup(const std::string& key, Vec2& designPoint) const;
+    // Changes with every bind of the key (0 while unbound): a key held across a new binding (the
+    // next screen bound it afresh) lifts its old finger and presses the new one.
+    unsigned generationOf(const std::string& key) const;
     std::size_t size() const { return bindings_.size(); }
 
     // The finger id a key presses: one per key name, all at or above kFirstFingerId, so they never
@@ -28,7 +31,12 @@ public:
 
 private:
     static std::string normalise(const std::string& key);
-    std::map<std::string, Vec2> bindings_;
+    struct Binding {
+        Vec2 point;
+        unsigned generation;
+    };
+    std::map<std::string, Binding> bindings_;
+    unsigned lastGeneration_ = 0;
     std::map<std::string, int> fingerIds_;
 };
 

@@ -47,6 +47,8 @@ public:
     virtual Renderer* renderer() = 0;
     virtual double nowSeconds() const = 0;       // monotonic
     virtual void sleepSeconds(double s) = 0;
+    // The refresh rate presenting waits for; 0 when swap() does not wait for the display.
+    virtual double vsyncHz() const { return 0; }
 
     // The SDL window with a GL (2.1 or ES 2) context and the GL renderer; null and a log line on failure.
     static std::unique_ptr<Platform> createWindowed(const WindowConfig& cfg);

@@ -263,6 +263,14 @@ void SdlPlatform::setFullscreen(bool on) {
 
 bool SdlPlatform::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
+double SdlPlatform::vsyncHz() const {
+    if (!vsync_) return 0;
+    SDL_DisplayMode mode;
+    // A display that does not tell its rate is taken for 60 Hz; the host checks that swaps wait.
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) return 60;
+    return mode.refresh_rate;
+}
+
 double SdlPlatform::nowSeconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) /
            static_cast<double>(SDL_GetPerformanceFrequency());

@@ -38,6 +38,7 @@ public:
     bool isGles() const { return gles_; }
     // False when the driver could not turn on vsync (the host then paces frames itself).
     bool hasVsync() const { return vsync_; }
+    double vsyncHz() const override;
     SDL_Window* window() const { return window_; }
 
 private:

@@ -57,30 +57,78 @@ void BatchRenderer::flush() {
     batch_.clear();
 }
 
-void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
-    if (!batch_.empty() && (texture != batchTexture_ || blend != batchBlend_ ||
-                            batch_.size() >= static_cast<std::size_t>(kMaxBatchQuads) * 4)) {
+// The batch breaks only where the bound texture or the blend mode must change: pictures of one
+// atlas page, triangle lists of the same texture, and flat colours or lines on a page with white
+// texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
+// third (the second triangle of such a quad is empty), so one index pattern serves everything.
+const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode blend, int quads,
+                                           Vec2& whiteUV) {
+    const Texture* bind = texture ? texture->drawTexture() : nullptr;
+    if (!texture) {
+        // A flat colour samples white texels: the pending page's own when it has them.
+        if (!batch_.empty() && batchTexture_ && batchTexture_->hasWhite()) {
+            bind = batchTexture_;
+            whiteUV = batchTexture_->whiteUV();
+        } else {
+            whiteUV = Vec2{0.5f, 0.5f};
+        }
+    }
+    if (!batch_.empty() && (bind != batchTexture_ || blend != batchBlend_ ||
+                            batch_.size() + static_cast<std::size_t>(quads) * 4 >
+                                static_cast<std::size_t>(kMaxBatchQuads) * 4)) {
         flush();
     }
-    batchTexture_ = texture;
+    batchTexture_ = bind;
     batchBlend_ = blend;
-    batch_.insert(batch_.end(), quad, quad + 4);
+    return bind;
+}
+
+void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+    Vec2 white;
+    prepareBatch(texture, blend, 1, white);
+    for (int i = 0; i < 4; ++i) {
+        Vertex v = quad[i];
+        v.uv = texture ? texture->drawUV(v.uv) : white;
+        batch_.push_back(v);
+    }
+}
+
+void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int count, bool white,
+                                 BlendMode blend) {
+    // Long lists go in pieces that each fit a batch.
+    for (int done = 0; done < count;) {
+        const int triangles = std::min((count - done) / 3, kMaxBatchQuads);
+        Vec2 whiteUV;
+        prepareBatch(texture, blend, triangles, whiteUV);
+        const std::size_t at = batch_.size();
+        batch_.resize(at + static_cast<std::size_t>(triangles) * 4);
+        Vertex* out = batch_.data() + at;
+        const Vertex* in = v + done;
+        for (int t = 0; t < triangles; ++t, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = in[2];
+        }
+        Vertex* first = batch_.data() + at;
+        Vertex* last = batch_.data() + batch_.size();
+        if (!texture) {
+            for (Vertex* x = first; x != last; ++x) x->uv = whiteUV;
+        } else if (texture->isPacked()) {
+            for (Vertex* x = first; x != last; ++x) x->uv = texture->drawUV(x->uv);
+        }
+        if (white)
+            for (Vertex* x = first; x != last; ++x) x->color = Color4B{255, 255, 255, 255};
+        done += triangles * 3;
+    }
 }
 
 void BatchRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, TexEnv env,
                                   BlendMode blend) {
-    flush();
     count -= count % 3;
     if (!v || count <= 0) return;
-    const Vertex* src = v;
-    if (env == TexEnv::Replace) {
-        // Texel alone: the same shader with white, opaque vertex colours.
-        scratch_.assign(v, v + count);
-        for (Vertex& x : scratch_) x.color = Color4B{255, 255, 255, 255};
-        src = scratch_.data();
-    }
-    submitTriangles(texture, blend, src, count);
-    addDrawCall(count);
+    // Replace shows the texel alone: the same shader with white, opaque vertex colours.
+    addTriangles(texture, v, count, env == TexEnv::Replace, blend);
 }
 
 void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, Color4B color,
@@ -94,7 +142,10 @@ void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, C
         float len = d.length();
         return len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{};
     };
-    std::vector<Vec2> left(count), right(count);
+    // Kept between calls: a line a frame allocates nothing.
+    static thread_local std::vector<Vec2> left, right;
+    left.resize(static_cast<std::size_t>(count));
+    right.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Vec2 n0 = i > 0 ? normal(i - 1) : normal(0);
         Vec2 n1 = i < count - 1 ? normal(i) : normal(count - 2);
@@ -127,15 +178,21 @@ void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, C
 }
 
 void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Color4F color) {
-    flush();
     auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     float a = std::clamp(color.a, 0.0f, 1.0f);
     Color4B c{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
     tessellateLineStrip(points, count, width, c, scratch_);
     if (scratch_.empty()) return;
-    int n = static_cast<int>(scratch_.size());
-    submitTriangles(nullptr, BlendMode::Premultiplied, scratch_.data(), n);
-    addDrawCall(n);
+    addTriangles(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), false,
+                 BlendMode::Premultiplied);
+}
+
+void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
+    flush();
+    onWholeDrawable(true);
+    drawQuad(texture, quad, BlendMode::Premultiplied);
+    flush();
+    onWholeDrawable(false);
 }
 
 void BatchRenderer::setClip(const Rect& r) {

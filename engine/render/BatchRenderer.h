@@ -1,7 +1,8 @@
 #pragma once
-// The part of every renderer that does not touch a GPU: the letterboxed viewport, the sprite
-// batch (quads gathered until the texture or blend mode changes), flushing before custom drawing,
-// line strips turned into triangles, and the per-frame counters. The GL and null renderers
+// The part of every renderer that does not touch a GPU: the letterboxed viewport, the batch (quads,
+// triangle lists and line strips gathered until the bound texture or the blend mode changes; the
+// pictures of an atlas page share their page's texture), line strips turned into triangles, and
+// the per-frame counters. The GL and null renderers
 // derive from it, so a headless run counts exactly the draw calls a drawn one makes.
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
                        BlendMode blend) override;
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
     void setClip(const Rect& designRect) override;
+    bool isVisible(const Rect& b) const override {
+        return b.intersects(Rect{0, 0, design_.width, design_.height});
+    }
+    void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
@@ -42,18 +47,22 @@ protected:
     // Hooks for the backend. A scissor rectangle is in drawable pixels (origin bottom left).
     virtual void onBeginFrame(int drawableW, int drawableH, const Viewport& vp, Color4F clear) = 0;
     virtual void onEndFrame() = 0;
-    // quadCount quads of 4 vertices each (bottom-left, bottom-right, top-left, top-right).
+    // quadCount quads of 4 vertices each (bottom-left, bottom-right, top-left, top-right); texture
+    // is the one to bind (an atlas page for packed pictures), null for the white texel.
     virtual void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) = 0;
-    virtual void submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) = 0;
     virtual void onScissor(const Viewport& pixels) = 0;
+    // Whether drawing reaches the whole drawable (the bars) or only the letterboxed viewport.
+    virtual void onWholeDrawable(bool /*on*/) {}
 
     // Draws what the batch holds (one draw call) and empties it.
     void flush();
-    // True when the pending batch would draw with this texture.
-    bool batchUses(const Texture* texture) const { return !batch_.empty() && batchTexture_ == texture; }
 
 private:
     void addDrawCall(int vertices);
+    // Makes room for `quads` more quads drawn with `texture` (null: a flat colour, whose texture
+    // coordinates land in whiteUV) and returns the texture the batch binds.
+    const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
+    void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
 
     std::vector<Vertex> batch_;
     std::vector<Vertex> scratch_;

@@ -18,17 +18,18 @@ namespace rl {
 // ---- entry points
 
 // Everything we call, loaded with SDL_GL_GetProcAddress so the same code serves libGL and GLES.
-#define RL_GL_FUNCTIONS(X)                                                                                 \
-    X(glGetString)                                                                                         \
-    X(glGetError)                                                                                          \
-    X(glGetIntegerv) X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor) X(glClear)        \
-        X(glBlendFunc) X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D)               \
-            X(glTexParameteri) X(glPixelStorei) X(glReadPixels) X(glDrawArrays) X(glDrawElements)          \
-                X(glActiveTexture) X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv) \
-                    X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation)     \
-                        X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog) X(glUseProgram)          \
-                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glDeleteShader)        \
-                                X(glDeleteProgram) X(glGenBuffers) X(glBindBuffer) X(glBufferData)         \
+#define RL_GL_FUNCTIONS(X)                                                                             \
+    X(glGetString)                                                                                     \
+    X(glGetError)                                                                                      \
+    X(glGetIntegerv)                                                                                   \
+    X(glViewport) X(glScissor) X(glEnable) X(glDisable) X(glClearColor) X(glClear) X(glBlendFunc)      \
+        X(glGenTextures) X(glDeleteTextures) X(glBindTexture) X(glTexImage2D) X(glTexParameteri)       \
+            X(glPixelStorei) X(glReadPixels) X(glTexSubImage2D) X(glDrawElements) X(glActiveTexture)   \
+                X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv)                \
+                    X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation) \
+                        X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog) X(glUseProgram)      \
+                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glDeleteShader)    \
+                                X(glDeleteProgram) X(glGenBuffers) X(glBindBuffer) X(glBufferData)     \
                                     X(glDeleteBuffers) X(glEnableVertexAttribArray) X(glVertexAttribPointer)
 
 struct GlRenderer::Gl {
@@ -223,6 +224,24 @@ void GlRenderer::contextLost() {
 
 // ---- textures
 
+void GlRenderer::premultiply(const uint8_t* rgba, std::size_t bytes) {
+    // Once here, so blending is (ONE, ONE_MINUS_SRC_ALPHA) and edges stay clean.
+    upload_.resize(bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        unsigned a = rgba[i + 3];
+        upload_[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
+        upload_[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
+        upload_[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
+        upload_[i + 3] = static_cast<uint8_t>(a);
+    }
+}
+
+int GlRenderer::maxTextureSize() const {
+    GLint size = 0;
+    if (ready_) gl_->glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? size : 2048;
+}
+
 void GlRenderer::applyParams(const TexParams& p, int w, int h) {
     Gl& gl = *gl_;
     auto filter = [](TexFilter f) { return f == TexFilter::Nearest ? GL_NEAREST : GL_LINEAR; };
@@ -247,17 +266,10 @@ unsigned GlRenderer::createTexture(int w, int h, const uint8_t* rgba, const TexP
     Gl& gl = *gl_;
     // An empty picture (an empty label) still gets a valid, transparent texel.
     int tw = std::max(w, 1), th = std::max(h, 1);
-    upload_.assign(static_cast<std::size_t>(tw) * th * 4, 0);
-    if (w > 0 && h > 0 && rgba) {
-        // Premultiply once here, so blending is (ONE, ONE_MINUS_SRC_ALPHA) and edges stay clean.
-        for (std::size_t i = 0; i < upload_.size(); i += 4) {
-            unsigned a = rgba[i + 3];
-            upload_[i] = static_cast<uint8_t>((rgba[i] * a + 127) / 255);
-            upload_[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
-            upload_[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
-            upload_[i + 3] = static_cast<uint8_t>(a);
-        }
-    }
+    if (w > 0 && h > 0 && rgba)
+        premultiply(rgba, static_cast<std::size_t>(tw) * th * 4);
+    else
+        upload_.assign(static_cast<std::size_t>(tw) * th * 4, 0);
     GLuint t = 0;
     gl.glGenTextures(1, &t);
     gl.glBindTexture(GL_TEXTURE_2D, t);
@@ -274,6 +286,23 @@ unsigned GlRenderer::createTexture(int w, int h, const uint8_t* rgba, const TexP
     }
     textures_[t] = {tw, th};
     return t;
+}
+
+void GlRenderer::updateTexture(unsigned handle, int x, int y, int w, int h, const uint8_t* rgba) {
+    // Pending quads may show what is being replaced.
+    flush();
+    auto it = textures_.find(handle);
+    if (!ready_ || it == textures_.end() || w <= 0 || h <= 0 || !rgba) return;
+    if (x < 0 || y < 0 || x + w > it->second.first || y + h > it->second.second) {
+        log("gl: texture update %dx%d at %d,%d outside its %dx%d texture", w, h, x, y, it->second.first,
+            it->second.second);
+        return;
+    }
+    premultiply(rgba, static_cast<std::size_t>(w) * h * 4);
+    gl_->glBindTexture(GL_TEXTURE_2D, handle);
+    boundTexture_ = handle;
+    gl_->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_->glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, upload_.data());
 }
 
 void GlRenderer::updateTextureParams(unsigned handle, const TexParams& p) {
@@ -364,11 +393,24 @@ void GlRenderer::submitQuads(const Texture* texture, BlendMode blend, const Vert
     gl_->glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void GlRenderer::submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) {
-    if (!ready_ || !inFrame() || count <= 0) return;
-    bindState(texture, blend);
-    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(Vertex), v, GL_STREAM_DRAW);
-    gl_->glDrawArrays(GL_TRIANGLES, 0, count);
+void GlRenderer::onWholeDrawable(bool on) {
+    if (!ready_ || !inFrame()) return;
+    Gl& gl = *gl_;
+    const Viewport vp = viewport();
+    const Size d = designSize();
+    if (on && frameW_ > 0 && frameH_ > 0) {
+        // Design points keep their pixels; the viewport and the scissor open to the whole drawable.
+        const float s = designScale();
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glViewport(0, 0, frameW_, frameH_);
+        gl.glUniform4f(projLoc_, 2.0f * s / frameW_, 2.0f * s / frameH_, 2.0f * vp.x / frameW_ - 1,
+                       2.0f * vp.y / frameH_ - 1);
+        return;
+    }
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(vp.x, vp.y, vp.width, vp.height);
+    gl.glViewport(vp.x, vp.y, vp.width, vp.height);
+    gl.glUniform4f(projLoc_, d.width > 0 ? 2.0f / d.width : 0, d.height > 0 ? 2.0f / d.height : 0, -1, -1);
 }
 
 void GlRenderer::onScissor(const Viewport& s) {

@@ -27,6 +27,8 @@ public:
 
     const char* name() const override { return api_ == Api::Gles2 ? "gles2" : "gl21"; }
     unsigned createTexture(int w, int h, const uint8_t* rgba, const TexParams& p) override;
+    void updateTexture(unsigned handle, int x, int y, int w, int h, const uint8_t* rgba) override;
+    int maxTextureSize() const override;
     void updateTextureParams(unsigned handle, const TexParams& p) override;
     void deleteTexture(unsigned handle) override;
     bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) override;
@@ -41,14 +43,16 @@ protected:
     void onBeginFrame(int drawableW, int drawableH, const Viewport& vp, Color4F clear) override;
     void onEndFrame() override;
     void submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) override;
-    void submitTriangles(const Texture* texture, BlendMode blend, const Vertex* v, int count) override;
     void onScissor(const Viewport& pixels) override;
+    void onWholeDrawable(bool on) override;
 
 private:
     struct Gl;
     bool createObjects();
     void bindState(const Texture* texture, BlendMode blend);
     void applyParams(const TexParams& p, int w, int h);
+    // Straight RGBA into upload_, premultiplied.
+    void premultiply(const uint8_t* rgba, std::size_t bytes);
     bool readBackBuffer(std::vector<uint8_t>& rgba);
 
     std::unique_ptr<Gl> gl_;

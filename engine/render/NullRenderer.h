@@ -15,6 +15,7 @@ public:
     void deleteTexture(unsigned handle) override;
     bool readPixels(int& w, int& h, std::vector<uint8_t>& rgba) override;
     void contextLost() override {}
+    bool wantsPixels() const override { return false; }
 
     // What was asked of it, for tests.
     int texturesCreated() const { return texturesCreated_; }
@@ -24,7 +25,6 @@ protected:
     void onBeginFrame(int, int, const Viewport&, Color4F) override {}
     void onEndFrame() override { ++frames_; }
     void submitQuads(const Texture*, BlendMode, const Vertex*, int) override {}
-    void submitTriangles(const Texture*, BlendMode, const Vertex*, int) override {}
     void onScissor(const Viewport&) override {}
 
 private:

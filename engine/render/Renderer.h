@@ -37,6 +37,13 @@ public:
     // Create a texture from straight (not premultiplied) RGBA8 pixels; the renderer premultiplies.
     virtual unsigned createTexture(int w, int h, const uint8_t* rgba, const TexParams& p) = 0;
     virtual void updateTextureParams(unsigned handle, const TexParams& p) = 0;
+    // Replace a rectangle (pixels, origin top left) of a texture with straight RGBA pixels.
+    virtual void updateTexture(unsigned /*handle*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/,
+                               const uint8_t* /*rgba*/) {}
+    // The longest side a texture may have here.
+    virtual int maxTextureSize() const { return 1 << 14; }
+    // False when textures only need their sizes (a renderer that never shows a pixel).
+    virtual bool wantsPixels() const { return true; }
     virtual void deleteTexture(unsigned handle) = 0;
 
     // Frame: drawable size in pixels and the design size that is letterboxed into it.
@@ -51,6 +58,13 @@ public:
                                BlendMode blend) = 0;
     // A line strip of the given width in points.
     virtual void drawLineStrip(const Vec2* points, int count, float width, Color4F color) = 0;
+
+    // Whether anything inside these design-space bounds can show: drawables outside the view are
+    // skipped before their vertices are built.
+    virtual bool isVisible(const Rect& /*designBounds*/) const { return true; }
+    // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
+    // beyond the design area where they reach into the bars). Backends without bars draw nothing.
+    virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}
 
     // Scissor to a design-space rectangle (clipping of scrolled pages); empty rect turns it off.
     virtual void setClip(const Rect& designRect) = 0;

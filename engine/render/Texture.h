@@ -1,5 +1,7 @@
 #pragma once
 // A picture loaded into the renderer. Content size is in points (pixels / scale of the file).
+// A picture packed into an atlas page is a region of the page's texture: it keeps its own name,
+// size and 0..1 texture coordinates, and the renderer maps them into the page when it draws.
 #include <string>
 
 #include "base/Geometry.h"
@@ -27,8 +29,29 @@ public:
     const std::string& name() const { return name_; }
     const TexParams& params() const { return params_; }
     void setTexParameters(const TexParams& p);
-    // Backend handle (a GL texture name; 0 in the null renderer).
-    unsigned handle() const { return handle_; }
+    // Backend handle (a GL texture name; 0 in the null renderer); a packed picture's is its page's.
+    unsigned handle() const { return page_ ? page_->handle() : handle_; }
+
+    // --- atlas pages
+    // uv: the picture's rectangle in the page's texture coordinates (origin top left).
+    void setAtlasRegion(Texture* page, const Rect& uv);
+    bool isPacked() const { return page_.get() != nullptr; }
+    Texture* page() const { return page_.get(); }
+    // The texture a draw binds: the page of a packed picture, else the picture itself.
+    const Texture* drawTexture() const { return page_ ? page_.get() : this; }
+    // The picture's own texture coordinates in the texture drawTexture() binds.
+    Vec2 drawUV(Vec2 uv) const {
+        return page_ ? Vec2{region_.origin.x + uv.x * region_.size.width,
+                            region_.origin.y + uv.y * region_.size.height}
+                     : uv;
+    }
+    // A page's opaque white texels (flat colours and lines draw with them without a texture switch).
+    void setWhiteUV(Vec2 uv) {
+        whiteUV_ = uv;
+        hasWhite_ = true;
+    }
+    bool hasWhite() const { return hasWhite_; }
+    Vec2 whiteUV() const { return whiteUV_; }
 
     // Used by the renderers and the cache.
     Texture(std::string name, int w, int h, float fileScale, unsigned handle)
@@ -42,6 +65,10 @@ private:
     float fileScale_ = 1;
     unsigned handle_ = 0;
     TexParams params_;
+    RefPtr<Texture> page_;
+    Rect region_;
+    Vec2 whiteUV_;
+    bool hasWhite_ = false;
 };
 
 }  // namespace rl

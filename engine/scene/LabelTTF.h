@@ -25,6 +25,12 @@ public:
     void setDimensions(Size d);
     Size getDimensions() const { return dimensions_; }
     const std::string& getFontName() const { return fontName_; }
+    // A rim of `color` `width` points wide around the glyphs, so the text reads over any background
+    // (width 0, the default, draws none). It grows and fades with the label.
+    void setOutline(Color3B color, float width);
+    Color3B getOutlineColor() const { return outlineColor_; }
+    float getOutlineWidth() const { return outlineWidth_; }
+    void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
     // How many times the text was rasterised (a cheap check that unchanged text costs nothing).
     int rasterizeCount() const { return rasterizeCount_; }
 
@@ -39,6 +45,8 @@ private:
     Size dimensions_;
     TextAlign align_ = TextAlign::Center;
     int rasterizeCount_ = 0;
+    Color3B outlineColor_{0, 0, 0};
+    float outlineWidth_ = 0;
 };
 
 }  // namespace rl

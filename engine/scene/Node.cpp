@@ -40,15 +40,27 @@ Node::~Node() {
 
 // --- transform
 
-void Node::setPosition(Vec2 p) { position_ = p; }
-void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-void Node::setContentSize(Size s) { contentSize_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool v) { ignoreAnchor_ = v; }
+// The transform is kept and worked out again only after one of its inputs changed.
+namespace {
+template <class T>
+void assign(T& member, const T& value, bool& dirty) {
+    if (member == value) return;
+    member = value;
+    dirty = true;
+}
+}  // namespace
 
-Affine Node::nodeToParentTransform() const {
+void Node::setPosition(Vec2 p) { assign(position_, p, transformDirty_); }
+void Node::setAnchorPoint(Vec2 a) { assign(anchor_, a, transformDirty_); }
+void Node::setContentSize(Size s) { assign(contentSize_, s, transformDirty_); }
+void Node::setScaleX(float s) { assign(scaleX_, s, transformDirty_); }
+void Node::setScaleY(float s) { assign(scaleY_, s, transformDirty_); }
+void Node::setRotation(float degrees) { assign(rotation_, degrees, transformDirty_); }
+void Node::setIgnoreAnchorPointForPosition(bool v) { assign(ignoreAnchor_, v, transformDirty_); }
+
+const Affine& Node::nodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    transformDirty_ = false;
     const Vec2 ap{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     // Scale and rotate about the anchor; the anchor sits at the position (or at position + anchor
     // for nodes that place their origin at the position).
@@ -66,7 +78,8 @@ Affine Node::nodeToParentTransform() const {
     m.d = cs * scaleY_;
     m.tx = at.x - (m.a * ap.x + m.c * ap.y);
     m.ty = at.y - (m.b * ap.x + m.d * ap.y);
-    return m;
+    transform_ = m;
+    return transform_;
 }
 
 Affine Node::nodeToWorldTransform() const {

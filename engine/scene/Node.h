@@ -43,7 +43,7 @@ public:
     void setIgnoreAnchorPointForPosition(bool v);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    Affine nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const;
     Affine nodeToWorldTransform() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
@@ -143,6 +143,8 @@ protected:
     bool cascadeOpacity_ = true;
 
 private:
+    mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
+    mutable bool transformDirty_ = true;
     friend class Scheduler;
     std::vector<Node*> children_;
     Node* parent_ = nullptr;

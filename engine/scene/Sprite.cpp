@@ -1,5 +1,7 @@
 #include "scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "render/Texture.h"
@@ -85,9 +87,28 @@ void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) con
     for (int i = 0; i < 4; ++i) out[i].color = c;
 }
 
+void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
+    // A sprite without children lies within a circle around its anchor: when that circle is off
+    // screen, neither its transform (a rotating coin's sine and cosine) nor its quad is worked out.
+    if (getChildren().empty() && isVisible()) {
+        const float w = contentSize_.width, h = contentSize_.height;
+        const Vec2 ap{anchor_.x * w, anchor_.y * h};
+        const float rx = std::fabs(scaleX_) * std::max(std::fabs(ap.x), std::fabs(w - ap.x));
+        const float ry = std::fabs(scaleY_) * std::max(std::fabs(ap.y), std::fabs(h - ap.y));
+        const Affine& m = parentToWorld;
+        // (Squares, not hypot: this runs for every sprite of the track each frame.)
+        const float k2 = std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d);
+        const float radius = std::sqrt((rx * rx + ry * ry) * k2);
+        const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
+        if (!r.isVisible(Rect{at.x - radius, at.y - radius, 2 * radius, 2 * radius})) return;
+    }
+    Node::visit(r, parentToWorld, parentOpacity);
+}
+
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
-    // No picture, nothing to draw (a missing file or an empty label).
+    // No picture, nothing to draw (a missing file or an empty label); nor off screen.
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    if (!r.isVisible(nodeToWorld.applyToBounds(Rect{0, 0, contentSize_.width, contentSize_.height}))) return;
     Vertex quad[4];
     buildQuad(nodeToWorld, worldOpacity, quad);
     r.drawQuad(texture_.get(), quad, blend_);

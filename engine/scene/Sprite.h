@@ -41,6 +41,7 @@ public:
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
     void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
+    void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
     Sprite() = default;
 

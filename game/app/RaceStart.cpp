@@ -3,9 +3,27 @@
 #include "app/AppDelegate.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
+#include "director/Director.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
+
+namespace {
+
+bool g_failed = false;
+
+rl::Scene* directRaceScene() {
+    rl::Scene* race = mainSceneLayer::scene2();
+    if (!race) {
+        g_failed = true;
+        rl::Director::shared()->end();
+    }
+    return race;
+}
+
+}  // namespace
+
+bool directRaceFailed() { return g_failed; }
 
 bool startRaceDirect(int level, int steer) {
     if (level < 1 || level > GameManager::kLevelCount) {
@@ -21,6 +39,7 @@ bool startRaceDirect(int level, int steer) {
     const float volume = GameState::sharedGameState()->settings[0] == 0 ? 0.0f : 1.0f;
     rl::Audio::instance().setEffectsVolume(volume);
     rl::Audio::instance().setMusicVolume(volume);
-    AppDelegate::firstSceneFactory = &mainSceneLayer::scene2;
+    g_failed = false;
+    AppDelegate::firstSceneFactory = &directRaceScene;
     return true;
 }

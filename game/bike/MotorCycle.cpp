@@ -125,6 +125,17 @@ void placeAtBody(rl::Sprite* sprite, const b2Body* b) {
 
 }  // namespace
 
+const char* MotorCycle::chassisPicture(int bike) { return kBikePictures[checkedIndex(bike, kBikeCount)]; }
+
+const char* MotorCycle::wheelPicture(int wheel, bool front) {
+    const int w = checkedIndex(wheel, kBikeCount);
+    return front ? kFrontWheelPictures[w] : kRearWheelPictures[w];
+}
+
+const char* MotorCycle::riderPicture(int part, int gear) {
+    return kRiderPictures[checkedIndex(part, 6)][checkedIndex(gear, GameManager::kRiderGearLevels)];
+}
+
 MotorCycle::~MotorCycle() {
     // A pending light timer must not call back into a gone bike. Physics is left alone: the
     // race's world owns every body and joint and may already be destroyed.

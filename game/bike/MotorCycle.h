@@ -54,6 +54,13 @@ public:
     float getRightWheelX() const;
     float getRightWheelY() const;
 
+    // The pictures a bike is built from (a ghost of another ride shows its own): out-of-range
+    // indices give bike, wheel and gear 0. Rider parts 0 head, 1 body, 2 upper arm, 3 forearm,
+    // 4 thigh, 5 shin.
+    static const char* chassisPicture(int bike);
+    static const char* wheelPicture(int wheel, bool front);
+    static const char* riderPicture(int part, int gear);
+
     // --- riding
     // Chassis plus both wheels (not the rider).
     float fullMass() const;

@@ -34,6 +34,7 @@ bool PauseLayer::init() {
     runAction(rl::Sequence::create(rl::DelayTime::create(kIdleSeconds),
                                    rl::CallFunc::create([this] { idleWork(); })));
     showMusicButton();
+    showGhostButton();
     return true;
 }
 
@@ -123,6 +124,32 @@ void PauseLayer::musicButtonTapped(rl::Ref* sender) {
     rl::Audio::instance().setMusicVolume(volume);
     GameState* profile = GameState::sharedGameState();
     profile->settings[0] = off ? 0 : 1;
+    profile->save();
+}
+
+void PauseLayer::showGhostButton() {
+    auto nod = [this](rl::Ref* sender) { actionNod(sender); };
+    ZoomButton* on = ZoomButton::itemFromNormalImage4("ghostOnNormal.png", "", nod);
+    ZoomButton* off = ZoomButton::itemFromNormalImage4("ghostOffNormal.png", "", nod);
+    if (!on || !off) {
+        rl::log("PauseLayer: no ghost toggle pictures");
+        return;
+    }
+    ghostToggle = rl::MenuItemToggle::create([this](rl::Ref* sender) { ghostButtonTapped(sender); },
+                                             static_cast<rl::MenuItem*>(on), static_cast<rl::MenuItem*>(off));
+    if (!GameState::sharedGameState()->ghostOn()) ghostToggle->setSelectedIndex(1);
+    rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(ghostToggle));
+    const rl::Size s = on->getContentSize();
+    menu->setPosition(1.8f * s.width, 0.6f * s.height);
+    addChild(menu);
+}
+
+void PauseLayer::ghostButtonTapped(rl::Ref* sender) {
+    auto* toggle = dynamic_cast<rl::MenuItemToggle*>(sender);
+    if (!toggle) toggle = ghostToggle;
+    if (!toggle) return;
+    GameState* profile = GameState::sharedGameState();
+    profile->settings[GameState::kGhostSetting] = toggle->getSelectedIndex() == 1 ? 0 : 1;
     profile->save();
 }
 

@@ -40,11 +40,15 @@ public:
     void actionShare(rl::Ref* sender = nullptr);  // the menu stays open
     // The toggle's new state: 1 sound off, 0 on; saved in the profile.
     void musicButtonTapped(rl::Ref* sender);
+    // The best run's ghost on or off (the profile's ghost setting), beside the sound toggle.
+    void showGhostButton();
+    void ghostButtonTapped(rl::Ref* sender);
     void idleWork();
     void actionNod(rl::Ref*) {}
 
     mainSceneLayer* raceLayer = nullptr;  // not owned; set by the HUD right after node()
     rl::MenuItemToggle* musicToggle = nullptr;
+    rl::MenuItemToggle* ghostToggle = nullptr;
 
     PauseLayer() = default;
 

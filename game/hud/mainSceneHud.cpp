@@ -33,6 +33,11 @@ constexpr float kAlertHalfPulse = 0.25f, kAlertScale = 1.2f;
 constexpr rl::Color4F kOutlineColor{120 / 255.0f, 82 / 255.0f, 21 / 255.0f, 128 / 255.0f};
 constexpr float kOutlineWidth = 2;
 constexpr float kPressedScale = 0.8f;  // a held button shrinks
+// The messages' rims: dark under the yellow coin messages, light around the red alert and
+// notice, so each reads over sky, grass, earth and the dark boards alike.
+constexpr rl::Color3B kDarkRim{58, 30, 4};
+constexpr rl::Color3B kLightRim{255, 244, 214};
+constexpr float kMessageRim = 1.5f, kClockRim = 1.5f;
 
 bool ownsTimeBonus() {
     const GameState* profile = GameState::sharedGameState();
@@ -85,7 +90,8 @@ void mainSceneHud::showInfo() {
     // The coin and clock boards read 0 until the first clock tick, one second into the race.
     coinsItem = addColumnBoard("woodboard3.png", "0", 1, false, &mainSceneHud::actionGetCoins);
     clockItem = addColumnBoard("woodboard3.png", "0", 2, false, &mainSceneHud::actionNod);
-    pauseItem = addColumnBoard("woodboard3.png", "||", 3, true, &mainSceneHud::actionPause);
+    // The pause board carries its icon alone, in the middle: one clear sign.
+    pauseItem = addColumnBoard("woodboard3.png", "", 3, true, &mainSceneHud::actionPause);
 
     // The icons sit at the left ends of their boards.
     auto addIcon = [](ZoomButton* item, const char* picture) {
@@ -98,7 +104,13 @@ void mainSceneHud::showInfo() {
     addIcon(coinsItem, "cargo.png");
     // Owning a time bonus shows on the clock of every race.
     addIcon(clockItem, ownsTimeBonus() ? "clockvip.png" : "clock.png");
-    addIcon(pauseItem, "pauseicon.png");
+    if (pauseItem) {
+        if (rl::Sprite* icon = rl::Sprite::create("pauseicon.png")) {
+            const rl::Size board = pauseItem->getContentSize();
+            icon->setPosition(0.5f * board.width, 0.5f * board.height);
+            pauseItem->addChild(icon);
+        }
+    }
 }
 
 void mainSceneHud::showWay() {
@@ -141,7 +153,10 @@ void mainSceneHud::setInfo(int /*goodsLeft*/, int secondsLeft, int /*score*/) {
 
 void mainSceneHud::AlertClock() {
     if (!clockItem) return;
-    if (clockItem->label) clockItem->label->setColor(kMenuFont);
+    if (clockItem->label) {
+        clockItem->label->setColor(kMenuFont);
+        clockItem->label->setOutline(kLightRim, kClockRim);
+    }
     clockItem->runAction(
         rl::Repeat::create(rl::Sequence::create(rl::ScaleTo::create(kAlertHalfPulse, kAlertScale),
                                                 rl::ScaleTo::create(kAlertHalfPulse, 1.0f)),
@@ -160,6 +175,7 @@ void mainSceneHud::showTimeOut() {
     rl::LabelTTF* l = rl::LabelTTF::create("Time out!", kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(kMenuFont);
+    l->setOutline(kLightRim, kMessageRim);
     l->setPosition(0.5f * win.width, 0.5f * win.height);
     flash(l, kTimeOutSeconds, kTimeOutGrowth);
 }
@@ -173,7 +189,21 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
     rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(amount > 0 ? kCaption : kMenuFont);
-    l->setPosition(screenPoint);
+    l->setOutline(amount > 0 ? kDarkRim : kLightRim, kMessageRim);
+    l->setTag(kCoinsMessageTag);
+
+    int showing = 0;
+    for (rl::Node* child : getChildren()) showing += child->getTag() == kCoinsMessageTag;
+    rl::Vec2 at{screenPoint.x + kCoinsMessageAhead,
+                screenPoint.y + kCoinsMessageAbove + kCoinsMessagePitch * (showing % kCoinsMessageRows)};
+    // Inside the window even at the end of its growth: half its grown size from each edge.
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    const rl::Size s = l->getContentSize();
+    const float hx = 0.5f * kCoinsMessageGrowth * s.width + kMessageMargin;
+    const float hy = 0.5f * kCoinsMessageGrowth * s.height + kMessageMargin;
+    at.x = hx <= win.width - hx ? std::clamp(at.x, hx, win.width - hx) : 0.5f * win.width;
+    at.y = hy <= win.height - hy ? std::clamp(at.y, hy, win.height - hy) : 0.5f * win.height;
+    l->setPosition(at);
     flash(l, kCoinsMessageSeconds, kCoinsMessageGrowth);
 }
 

@@ -27,6 +27,13 @@ public:
     static constexpr float kCoinsMessageSeconds = 2, kCoinsMessageGrowth = 2;
     static constexpr float kTimeOutSeconds = 3, kTimeOutGrowth = 4;
     static constexpr int kMessageZ = 50;
+    // A coin message stands this far ahead of and above its point (the bike), clear of the rider;
+    // while earlier ones still show, the next goes one pitch higher (three rows, then round again).
+    static constexpr float kCoinsMessageAhead = 60, kCoinsMessageAbove = 95, kCoinsMessagePitch = 28;
+    static constexpr int kCoinsMessageRows = 3;
+    static constexpr int kCoinsMessageTag = 77;
+    // Points kept between a message (grown to its full size) and the window's edge.
+    static constexpr float kMessageMargin = 4;
     static constexpr int kPauseZ = 100;  // the pause menu, above everything else
     // Half the progress bar's travel: setWay(0) and setWay(1) sit this far either side of its centre.
     static constexpr float kWayHalfSpan = 125;
@@ -44,8 +51,9 @@ public:
     void setInfo(int goodsLeft, int secondsLeft, int score);
     void AlertClock();   // five seconds left: the clock turns red and pulses for 5 s
     void showTimeOut();  // "Time out!" in the middle of the screen
-    // "+n COIN" (n = 1), "+n COINS" (n > 1) or "-n COINS" (n ≤ 0, the amount's size) at a point of
-    // the screen.
+    // "+n COIN" (n = 1), "+n COINS" (n > 1) or "-n COINS" (n ≤ 0, the amount's size) above and
+    // ahead of a point of the screen (the bike), stacked over the messages still showing and kept
+    // inside the window for its whole life.
     void ChangeCoins(rl::Vec2 screenPoint, int amount);
     // The track's miniature (the race layer's way points) under the progress marker.
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;

@@ -8,9 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "base/Files.h"
 #include "base/Log.h"
 #include "terrain/HillTerrain.h"
 
@@ -18,21 +17,57 @@
 
 namespace {
 
+// What a level's numbers may be: the terrain and the physics stay sound inside these (a float
+// past them overflows int conversions, Box2D's solver and the bridge builder's time).
+struct Range {
+    float low, high;
+};
+constexpr float kMaxBox = 4096;      // a segment's or module's box side, points
+constexpr float kMaxAlong = 262144;  // a position along the track, points
+constexpr float kMaxHeight = 4096;   // a height, points
+constexpr Range kBoxSide{0, kMaxBox};
+constexpr Range kAlong{-kMaxAlong, kMaxAlong};
+constexpr Range kHeight{-kMaxHeight, kMaxHeight};
+constexpr Range kScale{0.25f, 8};
+constexpr Range kShift{-kMaxBox, kMaxBox};
+constexpr Range kTexture{1, 99};
+
 struct Operation {
     const char* name;
     int args;
     int intArgFrom;  // arguments from this index on are whole numbers (kinds, counts)
+    Range ranges[3];
 };
+
+constexpr Range kCoinKind{1, 4};
+constexpr Range kStoneKind{1, 8};
+constexpr Range kDrumKind{1, 8};
+constexpr Range kPumpkinKind{1, 10};
+constexpr Range kPlanks{1, 64};
 
 // The object and bridge operations a level may call, with (x, y) or (y, count) first.
 constexpr Operation kOperations[] = {
-    {"addReward", 3, 2},       {"addStaticBoard", 2, 2},  {"addStaticBoard2", 2, 2},
-    {"addStaticBoard4", 2, 2}, {"addStaticBoard5", 2, 2}, {"addStaticBoard6", 2, 2},
-    {"addStaticBoard7", 2, 2}, {"addStaticBoard8", 2, 2}, {"addStaticBoard9", 2, 2},
-    {"addMoveBoard", 2, 2},    {"addStaticWood", 2, 2},   {"addStaticWood2", 2, 2},
-    {"addBox1", 2, 2},         {"addWater1", 2, 2},       {"addStone", 3, 2},
-    {"addDrum", 3, 2},         {"addPumpkin", 3, 2},      {"createBridge", 2, 1},
-    {"createBridge2", 2, 1},   {"createBridge3", 2, 1},   {"createBridge4", 2, 1},
+    {"addReward", 3, 2, {kAlong, kHeight, kCoinKind}},
+    {"addStaticBoard", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard2", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard4", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard5", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard6", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard7", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard8", 2, 2, {kAlong, kHeight}},
+    {"addStaticBoard9", 2, 2, {kAlong, kHeight}},
+    {"addMoveBoard", 2, 2, {kAlong, kHeight}},
+    {"addStaticWood", 2, 2, {kAlong, kHeight}},
+    {"addStaticWood2", 2, 2, {kAlong, kHeight}},
+    {"addBox1", 2, 2, {kAlong, kHeight}},
+    {"addWater1", 2, 2, {kAlong, kHeight}},
+    {"addStone", 3, 2, {kAlong, kHeight, kStoneKind}},
+    {"addDrum", 3, 2, {kAlong, kHeight, kDrumKind}},
+    {"addPumpkin", 3, 2, {kAlong, kHeight, kPumpkinKind}},
+    {"createBridge", 2, 1, {kHeight, kPlanks}},
+    {"createBridge2", 2, 1, {kHeight, kPlanks}},
+    {"createBridge3", 2, 1, {kHeight, kPlanks}},
+    {"createBridge4", 2, 1, {kHeight, kPlanks}},
 };
 
 const Operation* findOperation(std::string_view name) {
@@ -83,11 +118,24 @@ bool looksNumeric(std::string_view s) {
            (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+' || s[0] == '.');
 }
 
+// Bad input is quoted in error lines, cut so that a line stays readable.
 std::string quoted(std::string_view s) {
+    constexpr std::size_t kMaxQuoted = 40;
     std::string q(1, '\'');
-    q.append(s);
+    if (s.size() > kMaxQuoted) {
+        q.append(s.substr(0, kMaxQuoted));
+        q.append("...");
+    } else {
+        q.append(s);
+    }
     q.push_back('\'');
     return q;
+}
+
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
 }
 
 }  // namespace
@@ -156,7 +204,8 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
     // Reads n numbers from words[1..n] into out; false with a message naming the first bad one.
     std::string_view words[kMaxTokens];
     int wordCount = 0;
-    auto numbers = [&](const char* usage, int n, float* out) -> bool {
+    // Each number is also checked against its range, when one is given.
+    auto numbers = [&](const char* usage, int n, float* out, const Range* ranges = nullptr) -> bool {
         if (wordCount != n + 1) {
             message = std::string("expected '") + usage + "'";
             return false;
@@ -164,6 +213,13 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
         for (int k = 0; k < n; ++k) {
             if (!parseFloat(words[k + 1], out[k])) {
                 message = "bad number " + quoted(words[k + 1]) + " in '" + usage + "'";
+                return false;
+            }
+        }
+        for (int k = 0; ranges && k < n; ++k) {
+            if (out[k] < ranges[k].low || out[k] > ranges[k].high) {
+                message = "number " + quoted(words[k + 1]) + " in '" + usage + "' is out of range (" +
+                          shortNumber(ranges[k].low) + " to " + shortNumber(ranges[k].high) + ")";
                 return false;
             }
         }
@@ -213,6 +269,11 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             } else if (wordCount != 2 || !parseFloat(words[0], xy[0]) || !parseFloat(words[1], xy[1])) {
                 message = "expected a point 'x y' in metres";
                 ok = false;
+            } else if (std::fabs(xy[0]) * HillTerrain::PTM_RATIO > open->size.width ||
+                       std::fabs(xy[1]) * HillTerrain::PTM_RATIO > open->size.height) {
+                message = "point " + quoted(line.substr(0, line.find('#'))) +
+                          " lies more than its box's size from the box's centre";
+                ok = false;
             } else if (pointCount == kMaxPoints) {
                 message = "too many points (at most " + std::to_string(kMaxPoints) + " in a level)";
                 ok = false;
@@ -230,11 +291,13 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
         float v[5];
         if (key == "segment") {
             LevelStep* s = nullptr;
+            const Range ranges[] = {kBoxSide, kBoxSide};
             ok = numbers("segment WIDTH HEIGHT", 2, v);
             if (ok && !(v[0] > 0 && v[1] > 0)) {
                 message = "segment box must have a positive size";
                 ok = false;
             }
+            ok = ok && numbers("segment WIDTH HEIGHT", 2, v, ranges);
             if (ok && (s = newStep(LevelStepKind::Segment)) == nullptr) ok = false;
             if (ok) {
                 s->shape.size = {v[0], v[1]};
@@ -245,11 +308,13 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             }
         } else if (key == "module") {
             int texture = 0;
+            const Range ranges[] = {kBoxSide, kBoxSide, kAlong, kHeight, kTexture};
             ok = numbers("module WIDTH HEIGHT X Y TEXTURE", 5, v);
             if (ok && !(v[0] > 0 && v[1] > 0)) {
                 message = "module box must have a positive size";
                 ok = false;
             }
+            ok = ok && numbers("module WIDTH HEIGHT X Y TEXTURE", 5, v, ranges);
             if (ok && (!parseInt(words[5], texture) || texture < 1)) {
                 message = "module texture must be a whole number from 1, not " + quoted(words[5]);
                 ok = false;
@@ -271,18 +336,20 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             }
         } else if (key == "shift") {
             LevelStep* s = nullptr;
-            ok = numbers("shift DX", 1, v) && (s = newStep(LevelStepKind::Shift)) != nullptr;
+            ok = numbers("shift DX", 1, v, &kShift) && (s = newStep(LevelStepKind::Shift)) != nullptr;
             if (ok) {
                 s->argCount = 1;
                 s->args[0] = v[0];
             }
         } else if (key == "scale") {
             LevelStep* s = nullptr;
+            const Range ranges[] = {kScale, kScale};
             ok = numbers("scale SX SY", 2, v);
             if (ok && !(v[0] > 0 && v[1] > 0)) {
                 message = "scale must be positive";
                 ok = false;
             }
+            ok = ok && numbers("scale SX SY", 2, v, ranges);
             if (ok && (s = newStep(LevelStepKind::Scale)) == nullptr) ok = false;
             if (ok) {
                 s->argCount = 2;
@@ -294,7 +361,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
                                                          : op->intArgFrom == 1 ? " Y COUNT"
                                                                                : " X Y");
             LevelStep* s = nullptr;
-            ok = numbers(usage.c_str(), op->args, v);
+            ok = numbers(usage.c_str(), op->args, v, op->ranges);
             for (int k = op->intArgFrom; ok && k < op->args; ++k) {
                 int whole = 0;
                 if (!parseInt(words[k + 1], whole)) {
@@ -319,6 +386,23 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
         ok = false;
     }
     if (ok) ok = closeShape();
+    if (ok) {
+        // The whole track, stretched, stays within what the scatter of coins, trees and obstacles
+        // and the physics handle (the longest level is about 10000 points).
+        double along = 0, stretch = 1;
+        for (int i = 0; i < stepCount; ++i) {
+            const LevelStep& s = steps[i];
+            if (s.kind == LevelStepKind::Segment) along += s.shape.size.width + 2;
+            if (s.kind == LevelStepKind::Shift) along += s.args[0];
+            if (s.kind == LevelStepKind::Scale) stretch = s.args[0];
+        }
+        if (along * stretch > kMaxTrackLength) {
+            lineNo = 0;
+            message = "the track is " + shortNumber(static_cast<float>(along * stretch)) +
+                      " points long, longer than " + shortNumber(kMaxTrackLength);
+            ok = false;
+        }
+    }
 
     if (!ok) {
         LevelDataError e{file, lineNo, message};
@@ -332,17 +416,15 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
 // ---- files
 
 bool LevelData::readFile(const std::string& path, LevelDataError* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LevelDataError e{path, 0, "cannot open the level file"};
+    std::string text, reason;
+    if (!rl::FileUtils::readRegularFile(path, kMaxFileBytes, text, &reason)) {
+        LevelDataError e{path, 0, "cannot open the level file: " + reason};
         rl::log("%s", e.text().c_str());
         if (error) *error = e;
         clear();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(text, path, error);
 }
 
 // ---- replay

@@ -17,6 +17,7 @@
 //   -10.2375 0.703125                 (X, Y) pixels, texture "terrain<TEXTURE>.png", then its points
 //
 // Steps run in file order; modules are added in file order after the bike exists.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ public:
     static constexpr int kMaxSteps = 64;
     static constexpr int kMaxModules = 32;
     static constexpr int kMaxPoints = 4096;  // all points of a level's segments and modules
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    static constexpr float kMaxTrackLength = 65536;  // points, stretched
 
     // "level07.txt" for level 7.
     static std::string fileName(int level);

@@ -269,9 +269,9 @@ void PurchaseLayer::actionBuy() {
     if (!p) return;
     GameState* profile = GameState::sharedGameState();
     if (!profile->havingProduct(p->productId)) {
-        // The Buy state is only enabled when the coins cover the price; a refused payment buys nothing.
-        if (profile->decCoins(GameManager::getProductsPrice(p->productId)) >= 0)
-            profile->buyProduct(p->productId);
+        // The Buy state is only enabled when the coins cover the price; a refused payment buys
+        // nothing. Payment and product are one save.
+        profile->buyProduct(p->productId, GameManager::getProductsPrice(p->productId));
     } else if (p->kind == Kind::Bike) {
         profile->activeBike = p->number;
         profile->wheelChoice = p->number;

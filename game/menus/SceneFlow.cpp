@@ -30,13 +30,20 @@ rl::Scene* sceneForRace() {
         rl::log("no race for level %d: the chapter selection instead", level);
         return sceneForChapters();
     }
-    return mainSceneLayer::scene2();
+    if (rl::Scene* race = mainSceneLayer::scene2()) return race;
+    // The reason is in the log; the player is back where the level was chosen.
+    return sceneForChapters();
 }
 
 rl::Scene* sceneForResult() { return PassLevelLayer::scene(); }
 
 rl::Scene* sceneForLevelStart() {
     return GameManager::sharedGameManager()->askSteerMode ? sceneForSteerChooser() : sceneForRace();
+}
+
+void restartRace() {
+    GameManager::sharedGameManager()->paused = false;
+    if (rl::Scene* race = sceneForRace()) rl::Director::shared()->replaceScene(race);
 }
 
 void goToScene(rl::Scene* scene) {

@@ -23,5 +23,7 @@ rl::Scene* sceneForLevelStart();
 
 // The fade through black to `scene`; a null scene is logged and changes nothing.
 void goToScene(rl::Scene* scene);
+// The race of GameManager's currentLevel afresh, with no fade: a restart key means at once.
+void restartRace();
 
 constexpr float kSceneFadeSeconds = 0.5f;

@@ -326,8 +326,7 @@ void levelLayer::actionClearCancelled() {
 void levelLayer::actionClearConfirmed() {
     if (!clearNotice) return;
     GameState* profile = GameState::sharedGameState();
-    for (int level = 1; level <= GameState::kLevelCount; ++level) profile->setScore(level, 0);
-    profile->setScore(1, GameState::kUnlocked);  // only level 1 stays open
+    profile->resetProgress();  // only level 1 stays open
     setKeypadEnabled(false);
     goToScene(sceneForChapters());
 }

@@ -47,6 +47,9 @@ float cloudScale() { return static_cast<float>(std::rand() % 7 + 3) / 10.0f; }
 
 }  // namespace
 
+bool (*PassLevelLayer::watchAvailable)() = nullptr;
+void (*PassLevelLayer::watch)() = nullptr;
+
 // ---- the scene -----------------------------------------------------------------------------------
 
 rl::Scene* PassLevelLayer::scene() {
@@ -85,6 +88,7 @@ bool PassLevelLayer::init() {
     addClouds();
     showStars();
     showProduct();
+    setupWatch();
 
     setTouchEnabled(true);
     schedule([this](float dt) { clockIt(dt); }, "clockIt", kClockInterval);
@@ -235,6 +239,20 @@ void PassLevelLayer::showProduct() {
     addChild(menu);
 }
 
+void PassLevelLayer::setupWatch() {
+    if (!watchAvailable || !watch || !watchAvailable()) return;
+    watchButton = ZoomButton::initFromNormalImage3(GameManager::localeImage("pass_watch.png"), "", bigFont(),
+                                                   [this](rl::Ref* sender) { actionWatch(sender); });
+    if (!watchButton) {
+        rl::log("PassLevelLayer: no button picture pass_watch.png");
+        return;
+    }
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(watchButton));
+    menu->setPosition(0.85f * win.width, 0.33f * win.height);
+    addChild(menu);
+}
+
 void PassLevelLayer::setShownScore(int value) {
     shownScore = value;
     if (!scoreBoard || !scoreBoard->label) return;
@@ -294,8 +312,19 @@ void PassLevelLayer::actionZero(rl::Ref*) {
 }
 
 void PassLevelLayer::actionFirst(rl::Ref*) { leaveFor(sceneForRace); }
+void PassLevelLayer::keyRestartClicked() {
+    setKeypadEnabled(false);
+    finishCountUp();
+    restartRace();
+}
 void PassLevelLayer::actionSecond(rl::Ref*) { leaveFor(sceneForChapters); }
 void PassLevelLayer::actionThird(rl::Ref*) { leaveFor(sceneForGarage); }
+
+void PassLevelLayer::actionWatch(rl::Ref*) {
+    setKeypadEnabled(false);
+    finishCountUp();
+    if (watch) watch();
+}
 
 void PassLevelLayer::actionFour(rl::Ref*) {
     // The screen stays, so its back key stays on.
@@ -324,12 +353,8 @@ void PassLevelLayer::actionSix(rl::Ref*) {
     }
 
     const int level = gm->currentLevel;
-    const int stored = profile->getScore(level);
-    if (stored < kSkipScore || stored == GameState::kUnlocked) {
-        profile->setScore(level, kSkipScore);
-        if (level <= GameManager::kLevelCount - 1 && profile->getScore(level + 1) == 0)
-            profile->setScore(level + 1, GameState::kUnlocked);
-    }
+    // A skipped level counts as passed with the skip score (a better one stays), in one save.
+    profile->passLevel(level, kSkipScore);
     gm->raceOutcome = 0;
     if (!videoButton) return;
     videoButton->setNormalImage(rl::Sprite::create(GameManager::localeImage("pass_next.png")));

@@ -51,7 +51,14 @@ public:
     void actionThird(rl::Ref* sender);   // garage
     void actionFour(rl::Ref* sender);    // share; the screen stays
     void keyBackClicked() override;      // the main menu
+    void keyRestartClicked() override;   // retry at once
     void setKeypad();
+
+    // --- watching the race again: shown when someone offers it (the replays set both)
+    static bool (*watchAvailable)();
+    static void (*watch)();
+    void setupWatch();
+    void actionWatch(rl::Ref* sender);
 
     // --- video offer: doubles the coins of a passed race, skips a failed level
     void actionSix(rl::Ref* sender);
@@ -71,6 +78,7 @@ public:
     rl::Sprite* stars[3] = {};
     rl::Sprite* bikePicture = nullptr;  // the bike suggestion, not after a failed race
     ZoomButton* changeBikeButton = nullptr;
+    ZoomButton* watchButton = nullptr;  // in a menu of its own, under the score board
 
     PassLevelLayer() = default;
     ~PassLevelLayer() override;

@@ -87,7 +87,7 @@ RaceFixture::RaceFixture(const RaceSetup& setup) : setup_(setup) {
     gm->difficulty = setup.difficulty;
     gm->raceOutcome = gm->failReason = gm->lastScore = gm->raceCoins = 0;
 
-    rl::Scene* scene = mainSceneLayer::scene2();
+    rl::Scene* scene = setup.scene ? setup.scene() : mainSceneLayer::scene2();
     race_ = raceIn(scene);
     director->runWithScene(scene);
 }

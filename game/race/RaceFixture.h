@@ -11,6 +11,7 @@
 
 namespace rl {
 class InputQueue;
+class Scene;
 class NullRenderer;
 class Renderer;
 }  // namespace rl
@@ -30,6 +31,9 @@ struct RaceSetup {
     std::string levelDir;              // empty: found beside the assets or the executable
     std::string profileDir;            // empty: a scratch folder, removed with the fixture
     rl::Renderer* renderer = nullptr;  // not owned; null: the fixture's own null renderer
+    // The scene to run once the profile is set up; null: the race scene of `level` (a replay's
+    // scene rides a recorded race instead).
+    rl::Scene* (*scene)() = nullptr;
 };
 
 class RaceFixture {

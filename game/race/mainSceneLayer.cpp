@@ -5,6 +5,7 @@
 #include "race/mainSceneLayer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
@@ -14,6 +15,7 @@
 #include "levels/LevelData.h"
 #include "levels/LevelFiles.h"
 #include "race/ContactListener.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "scene/ParallaxNode.h"
 #include "scene/Scene.h"
@@ -28,6 +30,7 @@ bool hasWheelCoversBike(int bike) { return bike == 5 || bike == 6 || bike == 10 
 }  // namespace
 
 mainSceneLayer::SceneFactory mainSceneLayer::resultSceneFactory = nullptr;
+RaceObserver* mainSceneLayer::observer = nullptr;
 
 // ---- the scene
 
@@ -40,8 +43,14 @@ rl::Scene* mainSceneLayer::scene2() {
 
     mainSceneLayer* layer = createLevelLayer(level);
     layer->init();
-    // As the game always has, the scene goes on whatever the layer's initialisation said.
-    if (!layer->initWithGround(groundLayer)) rl::log("race: level %d did not assemble", level);
+    const bool assembled = layer->initWithGround(groundLayer);
+    if (!assembled && layer->levelUnbuildable()) {
+        rl::log("race: level %d cannot be built", level);
+        layer->release();
+        return nullptr;
+    }
+    // Otherwise, as the game always has, the scene goes on whatever the layer's initialisation said.
+    if (!assembled) rl::log("race: level %d did not assemble", level);
     layer->setAnchorPoint({0, 0});
     scene->addChild(layer, 5);
     groundLayer->raceLayer = layer;
@@ -69,7 +78,7 @@ mainSceneLayer::mainSceneLayer() {
     riderHits = 0;
     countdownSoundId = 0;
     viewLeftX = 0;
-    lastFlipBonusSecond = 0;
+    lastFlipBonusSecond = kNoFlipBonusYet;
 }
 
 mainSceneLayer::~mainSceneLayer() {
@@ -90,6 +99,11 @@ mainSceneLayer::~mainSceneLayer() {
 
 bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     if (!rl::Layer::init()) return false;
+    // The race's own seed: what the screens before it drew from the generator makes no difference,
+    // and a recorded race starts from the seed it had.
+    raceSeed = static_cast<unsigned>(std::rand());
+    if (observer) raceSeed = observer->raceSeed(raceSeed);
+    std::srand(raceSeed);
     GameManager* gm = GameManager::sharedGameManager();
     gm->resumedFromBackground = false;
 
@@ -101,6 +115,7 @@ bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     createGround();
     createLevel();
     stretchHillVertice(terrainScale.x, terrainScale.y);
+    if (levelUnbuildable()) return false;
     createBackground();
     insertSideHillVertice();
     insertStaticGroundObjects();
@@ -223,15 +238,32 @@ const LevelData* mainSceneLayer::levelData(int level) {
     if (!levelData_) levelData_ = new LevelData();
     levelDataLevel_ = level;
     const std::string path = levelFilePath(level);
-    // A missing or broken file leaves the level empty (the reader logs file and line): the race
-    // still starts, on flat ground.
+    // A missing or broken file leaves the level empty (the reader logs file and line) and the race
+    // is not built.
     if (path.empty()) {
-        rl::log("can not open file %s", LevelData::fileName(level).c_str());
+        const std::string dir = levelDirectory();
+        const std::string name = LevelData::fileName(level);
+        rl::log("can not open file %s", (dir.empty() ? name : dir + "/" + name).c_str());
         levelData_->clear();
+        levelDataBroken_ = true;
     } else {
-        levelData_->readFile(path);
+        levelDataBroken_ = !levelData_->readFile(path);
     }
     return levelData_;
+}
+
+bool mainSceneLayer::levelUnbuildable() {
+    if (levelDataBroken_) return true;
+    if (levelDataLevel_ == 0) return false;  // a layer with a ground of its own
+    // A track that ends within the first screen would be "finished" on the first frame.
+    const float W = rl::Director::shared()->getWinSize().width;
+    if (hillVertexCount < 2 || hillOffsetX < W) {
+        rl::log("%s: the track is %.0f points long, shorter than one screen (%.0f)",
+                LevelData::fileName(levelDataLevel_).c_str(), hillOffsetX, W);
+        levelDataBroken_ = true;
+        return true;
+    }
+    return false;
 }
 
 void mainSceneLayer::createLevelFromData(int level) {

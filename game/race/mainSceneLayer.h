@@ -12,6 +12,8 @@
 // profile, hand-over).
 #include <box2d/box2d.h>
 
+#include <string>
+
 #include "base/Ref.h"
 #include "bike/Box2DSprite.h"
 #include "bike/MotorCycle.h"
@@ -24,6 +26,7 @@ class Scene;
 }
 class ContactListener;
 class LevelData;
+class RaceObserver;
 class mainSceneGround;
 class mainSceneHud;
 
@@ -36,7 +39,8 @@ public:
 
     // --- assembly
     // The race scene of GameManager's currentLevel: ground layer (z 2), the level's race layer
-    // (z 5) and the HUD (z 6).
+    // (z 5) and the HUD (z 6). Null, with the reason logged, when the level cannot be built (its
+    // file missing or broken): such a race never starts, so it can never pass or store anything.
     static rl::Scene* scene2();
     // The race layer of a level (1..90), allocated and not yet initialised (one reference).
     static mainSceneLayer* createLevelLayer(int level);
@@ -66,6 +70,8 @@ public:
     void syncSprites();
     // The point on screen of a node of this layer (where the HUD shows a coin change).
     rl::Vec2 screenPointOf(const rl::Node* node) const;
+    // The box around the bike, the rider's head and body (layer points); needs the bike.
+    rl::Rect riderBox() const;
 
     // --- input
     void checkControlButtons();
@@ -74,16 +80,22 @@ public:
     void touchesEnded(const rl::TouchSet& touches) override;
     void didAccelerate(const rl::Acceleration& a) override;
     void keyBackClicked() override;
+    // The restart key: this level again at once, also paused or during the hand-over after a crash.
+    void keyRestartClicked() override;
     void setKeypad();
     // Leans bike and rider: L in radians per second, positive turns counter-clockwise.
     void lean(float L);
     // After a pedal changed: the kick of a slow bike and the brake light.
     void startImpulseAndBrakeLight();
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
 
     // --- contacts
     void handleCollision();
+    // Coins stay out of the broad phase (see TrackObjects::addRewardInBox2d); after each step the
+    // race records a bike part newly touching one as the contact the world would have reported.
+    void recordPickupContacts();
     void riderHit();
     // A goods item counts as lost once it touched the ground or fell far behind.
     static bool isGoodsLost(const Box2DSprite* item);
@@ -93,11 +105,24 @@ public:
     // The screen after a race; null (the default) for the result screen.
     using SceneFactory = rl::Scene* (*)();
     static SceneFactory resultSceneFactory;
-    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort };
+    // Who watches every race (the replays and the ghost); null for nobody.
+    static RaceObserver* observer;
+    // kStuck: a bike that could not go on (upside down or wedged, hardly moving for 4 s) ends as a
+    // crash does.
+    enum EndReason { kNotEnded = 0, kFinish, kTimeout, kCrash, kGoodsShort, kStuck };
     void checkScores();
     void passLevel();
     // Time out, crash or goods short: the hand-over 2 s later.
     void failRace(EndReason reason);
+    // Counts the frames the bike has hardly moved while upside down or pushing against something;
+    // true once that has lasted kStuckFrames.
+    bool isStuck();
+    // The finish line reached by the bike, or by loose objects it pushes against the end.
+    bool finishReached() const;
+    static constexpr int kStuckFrames = 240;
+    // Metres the bike may rock while stuck: little along the track, more up and down (a bike lying
+    // on a bridge bounces with its planks).
+    static constexpr float kStuckAlong = 0.5f, kStuckUpDown = 2.0f;
 
     // --- race state
     b2World* world = nullptr;
@@ -120,11 +145,26 @@ public:
     int riderHits = 0;
     unsigned countdownSoundId = 0;
     float viewLeftX = 0;
-    int lastFlipBonusSecond = 0;
+    int lastFlipBonusSecond = kNoFlipBonusYet;  // race seconds (raceSecond())
+    static constexpr int kNoFlipBonusYet = -1000;
+    // The generator's seed of this race (drawn from it, or a recorded race's), and the updates run.
+    unsigned raceSeed = 0;
+    unsigned long updateCount = 0;
+    // Whole seconds of race time: the updates run, paused or not, so a race ridden again sees the
+    // same clock whatever the wall clock says.
+    int raceSecond() const { return static_cast<int>(updateCount / 60); }
+
+    // Where the bike has stayed since stillFrames frames, while it could not go on.
+    b2Vec2 stillAt = b2Vec2_zero;
+    int stillFrames = 0;
 
     // How and in which director frame the race ended (the end-of-race trace line).
     int endReason = kNotEnded;
     unsigned long endFrame = 0;
+    // Added to the frame of the end line: a race ridden again from a replay reports the frame of
+    // the ride it repeats.
+    long traceFrameShift = 0;
+    std::string endLine;  // the end line as traced ("race end level=…"), once the race ended
 
 protected:
     // HillTerrain
@@ -143,11 +183,16 @@ protected:
     void createModulesFromData(int level);
     const LevelData* levelData(int level);
     // "trace: race end …" for tests and tools.
-    void logRaceEnd(bool passed) const;
+    void logRaceEnd(bool passed);
     // Leaves the race for the screen that follows it.
     void handOver();
 
 private:
+    // The level's file is missing or broken, or its track ends before it begins: this race
+    // cannot be ridden, passed or stored.
+    bool levelUnbuildable();
+
     LevelData* levelData_ = nullptr;
     int levelDataLevel_ = 0;
+    bool levelDataBroken_ = false;
 };

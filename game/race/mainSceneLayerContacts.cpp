@@ -91,13 +91,60 @@ void mainSceneLayer::handleCollision() {
             const int coins = kPickupCoins[tag - 8];
             GameState::sharedGameState()->incCoins(coins);
             gm->raceCoins += coins;
-            if (hud) hud->ChangeCoins(screenPointOf(s), coins);
+            // The message goes by the bike, where the player looks, not the coin that is gone.
+            if (hud)
+                hud->ChangeCoins(screenPointOf(moto ? static_cast<const rl::Node*>(moto.get()) : s), coins);
             s->body = nullptr;
             removeChild(s, true);
         }
     }
     // Unread records go as well: a full list ends the frame's contacts.
     contactListener->count = 0;
+}
+
+void mainSceneLayer::recordPickupContacts() {
+    if (!contactListener || !moto || raceOver) return;
+    b2Body* parts[9] = {moto->body, moto->rearWheelBody, moto->frontWheelBody};
+    int partCount = 3;
+    for (const auto* p : {&moto->riderHead, &moto->riderBody, &moto->riderArmUp, &moto->riderArmDown,
+                          &moto->riderLegUp, &moto->riderLegDown})
+        if (*p && (*p)->body) parts[partCount++] = (*p)->body;
+    // One box round the whole bike rules out nearly every coin at once.
+    b2AABB bike;
+    bike.lowerBound = bike.upperBound = b2Vec2_zero;
+    bool any = false;
+    for (int i = 0; i < partCount; ++i) {
+        if (!parts[i]) continue;
+        for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext())
+            for (int c = 0; c < f->GetShape()->GetChildCount(); ++c) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, parts[i]->GetTransform(), c);
+                if (any) {
+                    bike.Combine(box);
+                } else {
+                    bike = box;
+                    any = true;
+                }
+            }
+    }
+    if (!any) return;
+    for (b2Body* coin = world->GetBodyList(); coin; coin = coin->GetNext()) {
+        if (coin->IsEnabled()) continue;
+        Box2DSprite* s = Box2DSprite::fromBody(coin);
+        b2Fixture* cf = coin->GetFixtureList();
+        if (!s || !isPickup(s->getTag()) || !cf) continue;
+        b2AABB box;
+        cf->GetShape()->ComputeAABB(&box, coin->GetTransform(), 0);
+        if (!b2TestOverlap(box, bike)) continue;
+        for (int i = 0; i < partCount; ++i) {
+            if (!parts[i]) continue;
+            for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext())
+                if (b2TestOverlap(cf->GetShape(), 0, f->GetShape(), 0, coin->GetTransform(),
+                                  parts[i]->GetTransform()) &&
+                    contactListener->count < ContactListener::kMaxContacts)
+                    contactListener->records[contactListener->count++] = {f, cf};
+        }
+    }
 }
 
 void mainSceneLayer::riderHit() {

@@ -10,6 +10,8 @@
 #include "director/KeyTouchMap.h"
 #include "director/Touch.h"
 #include "hud/mainSceneHud.h"
+#include "menus/SceneFlow.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
@@ -120,9 +122,19 @@ void mainSceneLayer::keyBackClicked() {
         hud->actionPause();
 }
 
+void mainSceneLayer::keyRestartClicked() {
+    setKeypadEnabled(false);
+    restartRace();
+}
+
 void mainSceneLayer::setKeypad() { setKeypadEnabled(true); }
 
 // ---- key bindings
+
+void mainSceneLayer::onEnter() {
+    rl::Layer::onEnter();
+    if (observer) observer->raceEntered(*this);
+}
 
 // Bound once the race is on screen: a race that follows a race gets its keys after the old one
 // has let go of them.
@@ -155,4 +167,5 @@ void mainSceneLayer::onExit() {
     for (const char* k : kTiltKeys) keys.unbind(k);
     for (const char* k : kTouchKeys) keys.unbind(k);
     rl::Layer::onExit();
+    if (observer) observer->raceLeft(*this);
 }

@@ -36,10 +36,8 @@ void mainSceneLayer::checkScores() {
     GameManager* gm = GameManager::sharedGameManager();
     GameState* profile = GameState::sharedGameState();
     const int level = gm->currentLevel;
-    int best = profile->getScore(level);
-    if (best == GameState::kUnlocked) best = 0;
-    if (score > best) profile->setScore(level, score);
-    if (level <= 89 && profile->getScore(level + 1) == 0) profile->setScore(level + 1, GameState::kUnlocked);
+    // The best score and the next level's lock are one save.
+    profile->passLevel(level, score);
     gm->raceOutcome = level == 90 ? 2 : 0;
     gm->lastScore = score;
     logRaceEnd(true);

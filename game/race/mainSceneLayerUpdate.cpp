@@ -4,6 +4,7 @@
 // Sections: per-frame update · sprites and bodies · clock · camera · draw · the race's end
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "actions/Actions.h"
@@ -15,6 +16,7 @@
 #include "director/TransitionFade.h"
 #include "hud/mainSceneHud.h"
 #include "race/ContactListener.h"
+#include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "race/mainSceneLayer.h"
 #include "scene/Scene.h"
@@ -37,12 +39,13 @@ const char* const kFlipBeeps[] = {"beep.mp3", "beep3.mp3"};
 void mainSceneLayer::update(float dt) {
     GameManager* gm = GameManager::sharedGameManager();
     const bool overBefore = raceOver;
+    if (observer) observer->raceUpdating(*this);
+    ++updateCount;
 
     // 1. The end checks: finish, time out, crash; each ends the frame.
     if (!raceOver && moto) {
-        const float bikeX = moto->getPosition().x;
         const float bikeW = moto->getContentSize().width;
-        if (bikeX > hillOffsetX - bikeW) {
+        if (finishReached()) {
             const int required = GameManager::getLevelParam(gm->currentLevel).goodsCount;
             rl::Audio::instance().playEffect(kFinishBeeps[std::rand() % 3]);
             motorSpeed = 0;
@@ -70,6 +73,10 @@ void mainSceneLayer::update(float dt) {
         }
         if (moto->Destroyed()) {
             failRace(kCrash);
+            return;
+        }
+        if (isStuck()) {
+            failRace(kStuck);
             return;
         }
     }
@@ -103,22 +110,24 @@ void mainSceneLayer::update(float dt) {
         const int r = static_cast<int>(moto->getRotation());
         const int a = r % 180, b = r % 360;
         if (std::abs(a) <= 14 && std::abs(b) >= 16) {
-            const int t = GameManager::getTickCount();
+            const int t = raceSecond();
             if (t - lastFlipBonusSecond >= 3) {
                 rl::Audio::instance().playEffect(kFlipBeeps[std::rand() % 2]);
                 if (hud) hud->ChangeCoins(screenPointOf(moto.get()), 10);
                 GameState::sharedGameState()->incCoins(10);
                 gm->raceCoins += 10;
-                lastFlipBonusSecond = GameManager::getTickCount();
+                lastFlipBonusSecond = t;
             }
         }
     }
 
     // 8 to 11. The step, the sprites, the camera and the drawn ground window.
     world->Step(kStep, kVelocityIterations, kPositionIterations);
+    recordPickupContacts();
     syncSprites();
     followMoto();
     resetHillVertices3();
+    fadeFrontTrees(riderBox());
 
     // 12. A wreck of the bike's own (a fall out of the world, a twisted rider) costs a repair.
     if (moto->updateStateWithDeltaTime(dt) != 0) {
@@ -168,6 +177,18 @@ void mainSceneLayer::syncSprites() {
             removeChild(q, true);
         }
     }
+}
+
+rl::Rect mainSceneLayer::riderBox() const {
+    rl::Rect box = moto->boundingBox();
+    for (const Box2DSprite* part : {moto->riderHead.get(), moto->riderBody.get()}) {
+        if (!part) continue;
+        const rl::Rect r = part->boundingBox();
+        const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+        const float x1 = std::max(box.maxX(), r.maxX()), y1 = std::max(box.maxY(), r.maxY());
+        box = {x0, y0, x1 - x0, y1 - y0};
+    }
+    return box;
 }
 
 rl::Vec2 mainSceneLayer::screenPointOf(const rl::Node* node) const {
@@ -247,7 +268,7 @@ void mainSceneLayer::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_
 void mainSceneLayer::failRace(EndReason reason) {
     GameManager* gm = GameManager::sharedGameManager();
     gm->raceOutcome = 1;
-    gm->failReason = reason == kCrash ? 1 : 0;
+    gm->failReason = reason == kCrash || reason == kStuck ? 1 : 0;
     endReason = reason;
     endFrame = rl::Director::shared()->getTotalFrames();
     runAction(
@@ -256,10 +277,61 @@ void mainSceneLayer::failRace(EndReason reason) {
     logRaceEnd(false);
 }
 
-void mainSceneLayer::logRaceEnd(bool passed) const {
-    static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods"};
+bool mainSceneLayer::isStuck() {
+    b2Body* C = moto ? moto->body : nullptr;
+    if (!C) return false;
+    // Upside down: the chassis turned more than a quarter turn either way.
+    const float a = std::remainder(C->GetAngle(), 2 * b2_pi);
+    const bool cannotGoOn = std::fabs(a) > 0.5f * b2_pi || throttleHeld;
+    const b2Vec2 p = C->GetPosition();
+    if (!cannotGoOn || stillFrames == 0 || std::fabs(p.x - stillAt.x) > kStuckAlong ||
+        std::fabs(p.y - stillAt.y) > kStuckUpDown) {
+        stillAt = p;
+        stillFrames = cannotGoOn ? 1 : 0;
+        return false;
+    }
+    return ++stillFrames >= kStuckFrames;
+}
+
+bool mainSceneLayer::finishReached() const {
+    const float line = hillOffsetX - moto->getContentSize().width;
+    if (moto->getPosition().x > line) return true;
+    // Loose objects pushed ahead against the end cannot hold the bike off the line: the bike is
+    // through when a chain of touching loose objects from it reaches past the line.
+    constexpr int kMaxChain = 16;
+    const b2Body* seen[kMaxChain];
+    int count = 0, next = 0;
+    for (const b2Body* b : {moto->body, moto->frontWheelBody, moto->rearWheelBody})
+        if (b && count < kMaxChain) seen[count++] = b;
+    while (next < count) {
+        const b2Body* b = seen[next++];
+        for (const b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+            const b2Body* o = e->other;
+            if (!e->contact->IsTouching() || e->contact->GetFixtureA()->IsSensor() ||
+                e->contact->GetFixtureB()->IsSensor() || o->GetType() != b2_dynamicBody)
+                continue;
+            const Box2DSprite* q = Box2DSprite::fromBody(const_cast<b2Body*>(o));
+            // Not the rider or coins, nor bridge planks and floating drums, which are tied in place.
+            if (!q || q->getTag() < 12 || q->getTag() == 35 || q->getTag() == 39) continue;
+            bool known = false;
+            for (int i = 0; i < count; ++i) known = known || seen[i] == o;
+            if (known || count >= kMaxChain) continue;
+            if (o->GetPosition().x * PTM > line) return true;
+            seen[count++] = o;
+        }
+    }
+    return false;
+}
+
+void mainSceneLayer::logRaceEnd(bool passed) {
+    static const char* const kReasons[] = {"none", "finish", "timeout", "crash", "goods", "stuck"};
     const GameManager* gm = GameManager::sharedGameManager();
-    rl::trace("race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
-              gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
-              timeLeft, endFrame);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "race end level=%d outcome=%s reason=%s score=%d coins=%d seconds=%d frame=%lu",
+                  gm->currentLevel, passed ? "passed" : "failed", kReasons[endReason], score, gm->raceCoins,
+                  timeLeft, static_cast<unsigned long>(static_cast<long>(endFrame) + traceFrameShift));
+    endLine = line;
+    rl::trace("%s", line);
+    if (observer) observer->raceEnded(*this);
 }

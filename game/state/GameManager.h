@@ -50,9 +50,18 @@ public:
     // --- tables
     static const LevelParam& getLevelParam(int level);  // levels 1..90
     static int getProductsPrice(int product);           // 0 outside 1..32
-    static const MotoParam& getMotoParam();             // the profile's active bike
-    static int getVgtScores(int i);                     // goods tag - 12, 1..8
-    static int getRiderPretect();                       // the profile's rider gear level
+    // The product that owns bike 0..11 / rider gear level 0..3; 0 outside. Products 5 and 11 are
+    // time cards, so the bikes' numbers skip them.
+    static constexpr int getProductForBike(int bike) {
+        constexpr int kBikeProducts[kBikeCount] = {1, 2, 3, 4, 6, 12, 13, 14, 15, 16, 17, 18};
+        return bike >= 0 && bike < kBikeCount ? kBikeProducts[bike] : 0;
+    }
+    static constexpr int getProductForRiderGear(int level) {
+        return level >= 0 && level < kRiderGearLevels ? 7 + level : 0;
+    }
+    static const MotoParam& getMotoParam();  // the profile's active bike
+    static int getVgtScores(int i);          // goods tag - 12, 1..8
+    static int getRiderPretect();            // the profile's rider gear level
     static int GetStarsCount(int score);
     static float getGravity();
     static float getRiderDensity();

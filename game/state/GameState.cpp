@@ -2,22 +2,25 @@
 //
 // Sections: where the file lives · initial values and ranges · reading · writing · accessors.
 // A save goes to a temporary file beside the profile, reaches the disk, and only then replaces
-// the old profile, so a crash or a full disk never leaves a short or mixed profile behind.
+// the old profile (rl::writeFileAtomically), so a crash or a full disk never leaves a short or
+// mixed profile behind.
 #include "state/GameState.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/HostBridge.h"
+#include "base/AtomicFile.h"
+#include "base/Files.h"
 #include "base/Log.h"
+#include "state/GameManager.h"
+#include "state/ProfileWriter.h"
 
 namespace {
 
@@ -59,19 +62,6 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -81,8 +71,18 @@ GameState* GameState::sharedGameState() {
     if (!g_shared) {
         g_shared = new GameState(defaultProfilePath());
         g_shared->readData();
+        g_shared->saveInBackground();
+        // Whatever way the process ends normally, the last change reaches the disk.
+        static bool atExitSet = false;
+        if (!atExitSet) atExitSet = std::atexit(&GameState::resetSharedGameState) == 0;
     }
     return g_shared;
+}
+
+GameState* GameState::existingSharedGameState() { return g_shared; }
+
+void GameState::flushSharedGameState() {
+    if (g_shared) g_shared->flush();
 }
 
 void GameState::setProfileDirectory(const std::string& dir) {
@@ -94,6 +94,12 @@ void GameState::setProfileDirectory(const std::string& dir) {
 void GameState::resetSharedGameState() {
     delete g_shared;
     g_shared = nullptr;
+}
+
+GameState* GameState::exchangeShared(GameState* profile) {
+    GameState* old = g_shared;
+    g_shared = profile;
+    return old;
 }
 
 bool GameState::isValidPackageName(const char* name) {
@@ -132,6 +138,8 @@ std::string GameState::defaultProfilePath() {
 
 GameState::GameState(std::string p) : path(std::move(p)) { setInitialValues(); }
 
+GameState::~GameState() { flush(); }
+
 void GameState::setInitialValues() {
     for (int& s : levelScores) s = 0;
     levelScores[0] = kUnlocked;
@@ -157,39 +165,68 @@ void GameState::checkRanges() {
     for (int i = 0; i < kProductCount; ++i) {
         check(products[i], 0, 1, (i == 0 || i == 6) ? 1 : 0, "product flag");
     }
+    // The starting bike and gear are always owned: the garage has nothing to fall back on else.
+    if (products[0] != 1 || products[6] != 1) {
+        rl::log("profile: the starting bike and gear were not owned, owning them again");
+        products[0] = products[6] = 1;
+    }
+    if (!havingProduct(GameManager::getProductForBike(activeBike))) {
+        rl::log("profile: active bike %d is not owned, using bike 0", activeBike);
+        activeBike = 0;
+    }
+    if (!havingProduct(GameManager::getProductForRiderGear(riderGearLevel))) {
+        rl::log("profile: rider gear level %d is not owned, using level 0", riderGearLevel);
+        riderGearLevel = 0;
+    }
+    // A score is 0 (locked), 0xffff (open) or a best score between; one outside opens its level
+    // when the one before it was passed (level 1 always), else locks it.
+    for (int i = 0; i < kLevelCount; ++i) {
+        const int before = i == 0 ? 1 : levelScores[i - 1];
+        const bool previousPassed = i == 0 || (before != 0 && before != kUnlocked);
+        int& score = levelScores[i];
+        if (score >= 0 && score <= kUnlocked && !(i == 0 && score == 0)) continue;
+        const int mended = previousPassed ? kUnlocked : 0;
+        rl::log("profile: level %d score %d out of range, using %d", i + 1, score, mended);
+        score = mended;
+    }
+    check(coins, 0, INT_MAX, 0, "purse");
+    check(settings[0], -1, 1, -1, "sound flag");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// A save killed between creating its temporary file and renaming it leaves "profiledata.XXXXXX"
-// behind; the profile itself is whole either way, so those leftovers can go.
-static void removeLeftoverSaves(const std::string& path) {
-    std::string dir = parentDirectory(path);
-    std::string prefix = path.substr(path.rfind('/') + 1) + ".";
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            unlink((dir + "/" + name).c_str());
-    }
-    closedir(d);
-}
-
 void GameState::readData() {
-    if (!path.empty() && path.find('/') != std::string::npos) removeLeftoverSaves(path);
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        rl::log("can not open file %s", path.empty() ? kNoPath : path.c_str());
+    // Saves killed before their rename leave temporary files of their own; the profile is whole
+    // either way. Temporary files another running game is writing stay.
+    if (!path.empty()) rl::removeAbandonedSaveFiles(parentDirectory(path));
+    if (path.empty()) {
+        rl::log("can not open file %s", kNoPath);
+        return;
+    }
+    std::string reason;
+    const int fd = rl::FileUtils::openRegularFile(path, &reason);
+    if (fd < 0) {
+        rl::log("can not open file %s: %s", path.c_str(), reason.c_str());
         return;
     }
     // Anything past the current layout is ignored, so at most that much is read.
     unsigned char data[kFileSize];
-    std::size_t size = std::fread(data, 1, sizeof data, f);
+    std::size_t size = 0;
+    while (size < sizeof data) {
+        const ssize_t n = ::read(fd, data + size, sizeof data - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            rl::log("can not read file %s: %s; keeping the defaults", path.c_str(), std::strerror(errno));
+            close(fd);
+            return;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    close(fd);
     readFromBytes(data, size);
     rl::log("read data");
-    std::fclose(f);
 }
 
 void GameState::readFromBytes(const unsigned char* data, std::size_t size) {
@@ -232,40 +269,82 @@ void GameState::toBytes(unsigned char out[kFileSize]) const {
     for (int s : settings) put(s);
 }
 
+namespace {
+
+// The profile's own folder is made on the first save (never any other folder a path names).
+bool prepareFolder(const std::string& path, std::string* reason) {
+    const std::string dir = parentDirectory(path);
+    if (g_profileDir.empty() || dir != g_profileDir || makeDirectories(dir)) return true;
+    if (reason) *reason = "cannot create the folder " + dir + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace
+
 void GameState::saveData() {
+    if (keepInMemory) return;
     if (path.empty()) {
-        rl::log("can not create file %s", kNoPath);
-        return;
-    }
-    std::string dir = parentDirectory(path);
-    if (!g_profileDir.empty() && dir == g_profileDir && !makeDirectories(dir)) {
-        rl::log("can not create file %s", path.c_str());
+        noteSaveResult(false, "no profile path");
         return;
     }
     unsigned char data[kFileSize];
     toBytes(data);
+    std::string reason;
+    const bool ok = prepareFolder(path, &reason) && rl::writeFileAtomically(path, data, sizeof data, &reason);
+    noteSaveResult(ok, reason);
+}
 
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        rl::log("can not create file %s", path.c_str());
+void GameState::saveInBackground(ProfileWriter::WriteFunction write) {
+    flush();
+    writer = std::make_unique<ProfileWriter>(ProfileWriter::kGap, std::move(write));
+    seenWritten = seenFailed = 0;
+}
+
+void GameState::changed(bool urgent) {
+    if (!writer || path.empty()) {
+        saveData();
         return;
     }
-    bool ok = writeAll(fd, data, sizeof data) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        rl::log("can not create file %s", path.c_str());
+    reportSaves();
+    std::string reason;
+    if (!prepareFolder(path, &reason)) {
+        noteSaveResult(false, reason);
         return;
     }
-    // The rename itself reaches the disk with the directory.
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
+    unsigned char data[kFileSize];
+    toBytes(data);
+    writer->submit(path, data, sizeof data, urgent);
+}
+
+void GameState::saveSoon() {
+    if (writer) writer->hurry();
+}
+
+bool GameState::flush() {
+    if (writer) {
+        writer->flush();
+        reportSaves();
     }
-    rl::log("write data done");
+    return !saveFailing;
+}
+
+void GameState::reportSaves() {
+    if (!writer) return;
+    const ProfileWriter::Status st = writer->status();
+    // Only the newest outcome counts: a later success after failures means the file is whole again.
+    if (st.written == seenWritten && st.failed == seenFailed) return;
+    seenWritten = st.written;
+    seenFailed = st.failed;
+    noteSaveResult(!st.lastFailed, st.lastReason);
+}
+
+void GameState::noteSaveResult(bool ok, const std::string& reason) {
+    saveFailing = !ok;
+    if (ok) {
+        rl::log("write data done");
+    } else {
+        rl::log("can not create file %s: %s", path.empty() ? kNoPath : path.c_str(), reason.c_str());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,7 +361,32 @@ void GameState::setScore(int level, int value) {
         return;
     }
     levelScores[level - 1] = value;
-    saveData();
+    changed(true);
+}
+
+void GameState::passLevel(int level, int score) {
+    if (level < 1 || level > kLevelCount) {
+        rl::log("profile: no level %d", level);
+        return;
+    }
+    int& stored = levelScores[level - 1];
+    const int best = stored == kUnlocked ? 0 : stored;
+    bool change = false;
+    if (score > best) {
+        stored = score;
+        change = true;
+    }
+    if (level < kLevelCount && levelScores[level] == 0) {
+        levelScores[level] = kUnlocked;
+        change = true;
+    }
+    if (change) changed(true);
+}
+
+void GameState::resetProgress() {
+    for (int& s : levelScores) s = 0;
+    levelScores[0] = kUnlocked;
+    changed(true);
 }
 
 int GameState::getTotalScores() const {
@@ -298,30 +402,34 @@ int GameState::getTotalScores() const {
 
 void GameState::setCoins(int n) {
     coins = n;
-    saveData();
+    changed(true);
 }
 
+// Coins come and go many times a race: those changes are coalesced.
 int GameState::incCoins(int n) {
     long long sum = static_cast<long long>(coins) + n;
     coins = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-    saveData();
+    changed(false);
     return coins;
 }
 
 int GameState::decCoins(int n) {
     if (coins < n) return -1;
     coins -= n;
-    saveData();
+    changed(false);
     return coins;
 }
 
 bool GameState::havingProduct(int p) const { return p >= 1 && p <= kProductCount && products[p - 1] == 1; }
 
-void GameState::buyProduct(int p) {
+bool GameState::buyProduct(int p, int price) {
     if (p < 1 || p > kProductCount) {
         rl::log("profile: no product %d", p);
-        return;
+        return false;
     }
+    if (havingProduct(p) || price < 0 || coins < price) return false;
+    coins -= price;
     products[p - 1] = 1;
-    saveData();
+    changed(true);
+    return true;
 }

@@ -237,7 +237,9 @@ PRFilledPolygon* HillTerrain::addDynamicModule(const rl::Vec2* verts, int count,
     char name[32];
     std::snprintf(name, sizeof name, "terrain%d.png", textureIndex);
     rl::Texture* texture = rl::TextureCache::instance().addImage(name);
-    PRFilledPolygon* node = PRFilledPolygon::filledPolygonWithPoints(polygon.data(), count, texture, true);
+    // Grass grows on the top of a piece; its underside and cliffs show earth.
+    PRFilledPolygon* node =
+        PRFilledPolygon::filledPolygonWithPoints(polygon.data(), count, texture, true, true);
     rl::Node* layer = terrainLayer();
     if (node && layer) layer->addChild(node, -1);
     return node;

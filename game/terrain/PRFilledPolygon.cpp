@@ -4,6 +4,8 @@
 // Sections: creation · points and triangulation · textures · band · drawing
 #include "terrain/PRFilledPolygon.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "director/Director.h"
 #include "render/TextureCache.h"
@@ -20,10 +22,12 @@ float contentScale() { return rl::Director::shared()->getContentScaleFactor(); }
 PRFilledPolygon* PRFilledPolygon::create() { return rl::makeAutoreleased<PRFilledPolygon>(); }
 
 PRFilledPolygon* PRFilledPolygon::filledPolygonWithPoints(const rl::Vec2* points, int count,
-                                                          rl::Texture* texture, bool withBorder) {
+                                                          rl::Texture* texture, bool withBorder,
+                                                          bool upperEdgesOnly) {
     PRFilledPolygon* p = create();
     if (!p) return nullptr;
     p->setHasBorder(withBorder);
+    p->setBorderOnUpperEdgesOnly(upperEdgesOnly);
     p->initWithPoints(points, count, texture);
     return p;
 }
@@ -63,11 +67,30 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         borderVertices.resize(static_cast<std::size_t>(count) * 10);
         borderTexCoords.resize(static_cast<std::size_t>(count) * 10);
         if (T > 0) {
-            borderCount =
-                buildBorder(points, count, T, contentScale(), borderVertices.data(), borderTexCoords.data());
+            borderCount = buildBorder(points, count, T, contentScale(), borderVertices.data(),
+                                      borderTexCoords.data(), upperEdgesOnly);
         }
         rl::log("border count:%d", borderCount);
     }
+
+    // Vertices are in pixels; the node draws them in points.
+    float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    auto grow = [&](const rl::Vec2* v, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (x1 < x0) {
+                x0 = x1 = v[i].x;
+                y0 = y1 = v[i].y;
+            }
+            x0 = std::min(x0, v[i].x);
+            x1 = std::max(x1, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            y1 = std::max(y1, v[i].y);
+        }
+    };
+    grow(triangleVertices.data(), vertexCount);
+    grow(borderVertices.data(), borderCount);
+    const float csf = contentScale() > 0 ? contentScale() : 1;
+    bounds = x1 < x0 ? rl::Rect{} : rl::Rect{x0 / csf, y0 / csf, (x1 - x0) / csf, (y1 - y0) / csf};
 }
 
 // ---- textures
@@ -92,28 +115,52 @@ void PRFilledPolygon::calculateTextureCoordinates() {
 
 // ---- band
 
+bool PRFilledPolygon::isUpperEdge(rl::Vec2 p, rl::Vec2 q, bool counterClockwise) {
+    // The outward normal (the band's offset on a clockwise outline, its opposite otherwise) points
+    // up by at least half its length.
+    const float up = BorderBand::offset(p, q).y;
+    return (counterClockwise ? -up : up) >= 0.5f * BorderBand::kWidth;
+}
+
 int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, float csf, rl::Vec2* vertices,
-                                 rl::Vec2* texCoords) {
+                                 rl::Vec2* texCoords, bool upperEdgesOnly) {
     if (count <= 0 || !(T > 0)) return 0;
     if (!(csf > 0)) csf = 1;
     const int capacity = count * 10;
     const float t = BorderBand::kWidth / T;
     int n = 0;
     rl::Vec2 firstTop, lastTop;
+    float twiceArea = 0;
+    for (int i = 0; i < count; ++i) {
+        const rl::Vec2 a = points[i], b = points[(i + 1) % count];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    auto banded = [&](int i) {
+        return !upperEdgesOnly ||
+               isUpperEdge(points[(i + count) % count], points[(i + 1) % count], twiceArea > 0);
+    };
     for (int i = 0; i < count; ++i) {
         rl::Vec2 p = points[i] * (1 / csf);
         rl::Vec2 q = points[(i + 1) % count] * (1 / csf);
         rl::Vec2 o = BorderBand::offset(p, q);
         rl::Vec2 pTop = p + o, qTop = q + o;
         float len = (q - p).length();
+        if (!banded(i)) {
+            // No band here, and no joint to the edges either side.
+            if (i == 0) firstTop = pTop;
+            lastTop = qTop;
+            continue;
+        }
         if (i > 0) {
-            const rl::Vec2 v[3] = {pTop, lastTop, p};
-            const rl::Vec2 uv[3] = {{pTop.x / T, 0}, {lastTop.x / T, 0}, {p.x / T, t}};
-            BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+            if (banded(i - 1)) {
+                const rl::Vec2 v[3] = {pTop, lastTop, p};
+                const rl::Vec2 uv[3] = {{pTop.x / T, 0}, {lastTop.x / T, 0}, {p.x / T, t}};
+                BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
+            }
         } else {
             firstTop = pTop;
         }
-        if (i == count - 1) {
+        if (i == count - 1 && banded(0)) {
             const rl::Vec2 v[3] = {firstTop, qTop, q};
             const rl::Vec2 uv[3] = {{firstTop.x / T, 0}, {qTop.x / T, 0}, {q.x / T, t}};
             BorderBand::addTriangle(vertices, texCoords, n, capacity, v, uv);
@@ -133,6 +180,7 @@ int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, flo
 // ---- drawing
 
 void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
+    if (!r.isVisible(nodeToWorld.applyToBounds(bounds))) return;
     float csf = contentScale();
     // The fill shows the texture alone (no tint); the band below is modulated by white.
     if (texture && vertexCount > 0) {

@@ -16,10 +16,10 @@ class PRFilledPolygon : public rl::Node {
 public:
     // An empty polygon: no points, no texture, no band (autoreleased).
     static PRFilledPolygon* create();
-    // A filled polygon with the given points and fill texture (autoreleased); withBorder is set
-    // before the points so that the band is built with them.
+    // A filled polygon with the given points and fill texture (autoreleased); withBorder (and
+    // upperEdgesOnly) are set before the points so that the band is built with them.
     static PRFilledPolygon* filledPolygonWithPoints(const rl::Vec2* points, int count, rl::Texture* texture,
-                                                    bool withBorder = false);
+                                                    bool withBorder = false, bool upperEdgesOnly = false);
 
     bool initWithPoints(const rl::Vec2* points, int count, rl::Texture* texture);
     // Replaces the polygon (in order, the last point joined to the first): triangulates it and, with
@@ -37,6 +37,10 @@ public:
     // Set before setPoints/initWithPoints.
     void setHasBorder(bool b) { hasBorder = b; }
     bool getHasBorder() const { return hasBorder; }
+    // The grass band only on the edges that face up (slopes under 60°): undersides and cliffs of
+    // a floating piece show the earth of the fill. Set before setPoints/initWithPoints.
+    void setBorderOnUpperEdgesOnly(bool b) { upperEdgesOnly = b; }
+    bool getBorderOnUpperEdgesOnly() const { return upperEdgesOnly; }
 
     // Read-only views for the race and the tests.
     int getVertexCount() const { return vertexCount; }
@@ -51,9 +55,13 @@ public:
 
     // The band along the closed polygon points[0..count) (pixels) with texture period T points:
     // 9 vertices per point for two points or more. Returns the number of vertices written; out
-    // arrays need room for 10 per point.
+    // arrays need room for 10 per point. upperEdgesOnly leaves out the edges that do not face up
+    // out of the polygon, and the joints beside them.
     static int buildBorder(const rl::Vec2* points, int count, float T, float contentScale, rl::Vec2* vertices,
-                           rl::Vec2* texCoords);
+                           rl::Vec2* texCoords, bool upperEdgesOnly = false);
+    // Whether an edge p→q of a polygon running clockwise (or counter-clockwise) faces up out of
+    // it, at most 60° steep: the edges that get the band when only upper edges do.
+    static bool isUpperEdge(rl::Vec2 p, rl::Vec2 q, bool counterClockwise = false);
 
     PRFilledPolygon() = default;
 
@@ -69,10 +77,12 @@ private:
     rl::RefPtr<rl::Texture> texture;
     rl::BlendMode blendFunc = rl::BlendMode::Premultiplied;
     bool hasBorder = false;
+    bool upperEdgesOnly = false;
     rl::RefPtr<rl::Texture> borderTexture;
     std::vector<rl::Vec2> borderVertices;
     std::vector<rl::Vec2> borderTexCoords;
     int borderCount = 0;
+    rl::Rect bounds;  // of the fill and band, in the node's points: off screen, nothing is transformed
     std::vector<Vector2d> contour;  // scratch for the triangulator
     std::vector<Vector2d> triangles;
 };

@@ -43,11 +43,12 @@ Box2DSprite* TrackObjects::placeObject(const std::string& picture, int tag, int 
     return sprite;
 }
 
-b2Body* TrackObjects::createObjectBody(Box2DSprite* sprite, b2BodyType type) {
+b2Body* TrackObjects::createObjectBody(Box2DSprite* sprite, b2BodyType type, bool enabled) {
     b2World* world = objectsWorld();
     if (!world || !sprite) return nullptr;
     b2BodyDef bd;  // no angle, no damping, awake, sleep allowed, gravity scale 1
     bd.type = type;
+    bd.enabled = enabled;
     const rl::Vec2 p = sprite->getPosition();
     bd.position.Set(p.x / PTM, p.y / PTM);
     b2Body* body = world->CreateBody(&bd);

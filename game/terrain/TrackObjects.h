@@ -33,6 +33,9 @@ public:
     static constexpr int kMaxWayPoints = 1000;
     static constexpr int kMaxBarrierPoints = 512;
     static constexpr int kMaxBarrierSpots = 508;  // spots beyond this many are ignored
+    static constexpr int kMaxFrontTrees = 256;    // more stay solid
+    // A front tree over the rider fades to this opacity, by this much a frame, and comes back.
+    static constexpr int kFrontTreeSeeThrough = 90, kFrontTreeFadeStep = 20;
 
     // Object kind tags (the node tag of the sprite a body's user data points at).
     enum Tag {
@@ -126,6 +129,10 @@ public:
     // decorateModuleEdge passes its edges on to this. Edges that do not run left to right over
     // more than 24 pixels get nothing.
     void decorateModuleEdgeObjects(rl::Vec2 a, rl::Vec2 b);
+    // Every frame: the trees in front of the bike that overlap `rider` (the bike and rider's box,
+    // layer points) fade towards see-through, the others come back to solid. The trees keep their
+    // place in front; only the rider never disappears behind one.
+    void fadeFrontTrees(const rl::Rect& rider);
 
     // ---- level data: a placed object or bridge by its operation name ("addStaticBoard",
     // "createBridge", ...) with its arguments ((x, y), (x, y, kind) or (y, count)). False, with a
@@ -141,7 +148,9 @@ public:
     int barrierPointCount = 0;
     rl::Vec2 barrierPoints[kMaxBarrierPoints];  // candidate obstacle spots, world pixels
     int stoneQuota = 0, woodQuota = 0, drumQuota = 0, pumpkinQuota = 0;
-    int placedBarrierCount = 0;  // quota-limited objects placed so far in this race
+    int placedBarrierCount = 0;                   // quota-limited objects placed so far in this race
+    rl::Sprite* frontTrees[kMaxFrontTrees] = {};  // the trees drawn over the bike (children of the layer)
+    int frontTreeCount = 0;
 
 protected:
     // ---- what the race layer provides
@@ -167,7 +176,8 @@ private:
     Box2DSprite* placeObject(const std::string& picture, int tag, int z, rl::Vec2 position,
                              bool bottomCentre);
     // A body at the sprite's position, linked with it both ways.
-    b2Body* createObjectBody(Box2DSprite* sprite, b2BodyType type);
+    // enabled false: a body outside the broad phase from the start (its fixtures get no proxies).
+    b2Body* createObjectBody(Box2DSprite* sprite, b2BodyType type, bool enabled = true);
     static void addObjectFixture(b2Body* body, const b2Shape& shape, const FixtureSpec& spec);
     // Box and circle fixtures sized from the sprite's picture (none for an empty picture).
     static void addBoxFixture(Box2DSprite* sprite, float widthShare, const FixtureSpec& spec);

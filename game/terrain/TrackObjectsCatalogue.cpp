@@ -116,7 +116,11 @@ Box2DSprite* TrackObjects::addReward(rl::Vec2 position, int kind) {
 }
 
 void TrackObjects::addRewardInBox2d(Box2DSprite* sprite) {
-    createObjectBody(sprite, b2_staticBody);
+    // A scattered coin kept out of the broad phase (from its creation: freed proxies would shift the
+    // ids of later ones) cannot reorder the pairs and contacts of the bodies that do collide, so the
+    // scatter, and the seed behind it, never changes a ride. The race finds the bike touching a
+    // coin itself (mainSceneLayer::recordPickupContacts).
+    createObjectBody(sprite, b2_staticBody, false);
     addCircleFixture(sprite, {1.0f, 0.2f, 0.0f, true});
 }
 

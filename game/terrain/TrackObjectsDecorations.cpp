@@ -82,7 +82,19 @@ bool TrackObjects::scatterTree(rl::Vec2 base, int firstTree, int treeKinds) {
     tree->setTag(kTagTree);
     const int z = objectsRand() % 2 == 1 ? kZTreeBack : kZTreeFront;
     if (rl::Node* layer = objectsLayer()) layer->addChild(tree, z, kTagTree);
+    if (z == kZTreeFront && frontTreeCount < kMaxFrontTrees) frontTrees[frontTreeCount++] = tree;
     return true;
+}
+
+void TrackObjects::fadeFrontTrees(const rl::Rect& rider) {
+    for (int i = 0; i < frontTreeCount; ++i) {
+        rl::Sprite* tree = frontTrees[i];
+        const int target = tree->boundingBox().intersects(rider) ? kFrontTreeSeeThrough : 255;
+        const int now = tree->getOpacity();
+        if (now == target) continue;
+        const int step = std::min(kFrontTreeFadeStep, std::abs(target - now));
+        tree->setOpacity(static_cast<uint8_t>(now + (target > now ? step : -step)));
+    }
 }
 
 void TrackObjects::decorateModuleEdgeObjects(rl::Vec2 a, rl::Vec2 b) {

@@ -168,6 +168,18 @@ const std::vector<OptionSpec>& table() {
                  return "expected easy or hard";
              return "";
          }},
+        {"--replay", "FILE", "play a replay file (a race ridden again)",
+         [](const std::string& v, Options& o) -> std::string {
+             if (v.empty()) return "expected a file name";
+             o.replay = v;
+             return "";
+         }},
+        {"--record", "FILE", "write the replay of the race started by --level when it ends",
+         [](const std::string& v, Options& o) -> std::string {
+             if (v.empty()) return "expected a file name";
+             o.record = v;
+             return "";
+         }},
         {"--host", "NAME:CODE=ANSWER", "fix a host answer, e.g. geneAD:3=0 or hasGS:101=0 (repeatable)",
          [](const std::string& v, Options& o) -> std::string {
              HostAnswer a;
@@ -251,6 +263,14 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
             r.error = name + ": bad value '" + value + "': " + why;
             return r;
         }
+    }
+    if (!r.options.record.empty() && r.options.level == 0) {
+        r.error = "--record needs --level N (the race it records)";
+        return r;
+    }
+    if (!r.options.replay.empty() && r.options.level != 0) {
+        r.error = "--replay and --level both choose the race: give one of them";
+        return r;
     }
     r.ok = true;
     return r;

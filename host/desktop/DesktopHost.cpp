@@ -15,6 +15,7 @@
 
 #include "CommandLine.h"
 #include "DemoScene.h"
+#include "FramePacer.h"
 #include "app/AppDelegate.h"
 #include "app/RaceStart.h"
 #include "app/Startup.h"
@@ -29,6 +30,8 @@
 #include "platform/Platform.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "replay/ReplayFiles.h"
+#include "replay/ReplaySession.h"
 #include "scene/Scene.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
@@ -38,6 +41,14 @@ namespace host {
 namespace {
 
 bool isSet(const char* v) { return v && v[0] != '\0'; }
+
+// The run --replay plays: read and checked before anything starts.
+std::shared_ptr<const Replay>& replayToPlay() {
+    static std::shared_ptr<const Replay> run;
+    return run;
+}
+
+rl::Scene* replayScene() { return ReplaySession::instance().scenePlaying(replayToPlay()); }
 
 }  // namespace
 
@@ -65,6 +76,16 @@ int DesktopHost::main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+    }
+    if (!r.options.replay.empty()) {
+        auto run = std::make_shared<Replay>();
+        if (!ReplayFiles::read(r.options.replay, *run)) {
+            std::fprintf(stderr,
+                         "ridgeline: --replay %s: not a replay this game can play (see the log above)\n",
+                         r.options.replay.c_str());
+            return 2;
+        }
+        replayToPlay() = run;
     }
     DesktopHost hostApp(r.options, std::move(script));
     return hostApp.run();
@@ -179,9 +200,9 @@ bool DesktopHost::setUp() {
     rl::Audio::instance().open(options_.headless);
 
     rl::Renderer* renderer = platform_->renderer();
-    // Screenshots need the frame after it was presented (a closed window, a script's shot).
-    bool wantsPictures = !options_.screenshot.empty() || hasScript_;
-    if (wantsPictures && renderer) renderer->setKeepLastFrame(true);
+    // The screenshot at exit needs the frame after it was presented (a closed window); a script's
+    // shot reads the frame before it is presented, so other frames are not read back.
+    if (!options_.screenshot.empty() && renderer) renderer->setKeepLastFrame(true);
     rl::Director::shared()->setRenderer(renderer);
     rl::TextureCache::instance().setRenderer(renderer);
 
@@ -194,6 +215,12 @@ bool DesktopHost::setUp() {
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
     if (options_.difficulty >= 0) GameManager::sharedGameManager()->difficulty = options_.difficulty;
+    // --replay plays a recorded race instead of the menus; headless, the run ends with it.
+    if (replayToPlay()) {
+        AppDelegate::firstSceneFactory = &replayScene;
+        ReplaySession::instance().setQuitAfterPlaying(options_.headless);
+    }
+    ReplaySession::instance().setRecordFile(options_.record);
     // --demo shows what the engine draws on its own (sprites, label, menu, particles, strip).
     if (options_.demo) AppDelegate::firstSceneFactory = &host::DemoScene::scene;
     rlSurfaceCreated(platform_->drawableWidth(), platform_->drawableHeight());
@@ -207,13 +234,25 @@ void DesktopHost::tearDown() {
     rl::Director::shared()->setRenderer(nullptr);
     rl::TextureCache::instance().setRenderer(nullptr);
     rl::Audio::instance().close();
+    // The last changes reach the disk before the process ends.
+    GameState::flushSharedGameState();
     HostBridge::install(nullptr);
 }
 
 int DesktopHost::run() {
     if (!setUp()) return 1;
+    if (directRaceFailed()) {
+        std::fprintf(stderr, "ridgeline: level %d cannot be played (see the log above)\n", options_.level);
+        tearDown();
+        return 1;
+    }
     loop();
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
+    if (!options_.record.empty() && !ReplaySession::instance().recordWritten()) {
+        std::fprintf(stderr, "ridgeline: --record %s: no race ended and was written\n",
+                     options_.record.c_str());
+        outputFailed_ = true;
+    }
     tearDown();
     return outputFailed_ ? 1 : 0;
 }
@@ -240,12 +279,12 @@ void DesktopHost::pollDevices() {
 
 void DesktopHost::loop() {
     rl::Director* director = rl::Director::shared();
-    const double interval = director->getAnimationInterval();
-    double next = platform_->nowSeconds();
+    FramePacer pacer(director->getAnimationInterval());
     while (!quit_) {
         pollDevices();
         if (quit_) break;
         if (hasScript_) script_.runFrame(*this);
+        bridge_->frame();
         mapper_.frame();
         director->mainLoop();
         ++frames_;
@@ -256,15 +295,8 @@ void DesktopHost::loop() {
         platform_->swap();
         if (director->isEnded()) quit_ = true;
         if (options_.frames > 0 && frames_ >= options_.frames) quit_ = true;
-        // 60 frames a second on a visible window; a late frame moves the schedule on (no catch-up).
-        if (visible_) {
-            next += interval;
-            double now = platform_->nowSeconds();
-            if (next > now)
-                platform_->sleepSeconds(next - now);
-            else
-                next = now;
-        }
+        // 60 frames a second on a visible window, by the display's vsync where it runs at 60 Hz.
+        if (visible_) platform_->sleepSeconds(pacer.afterSwap(platform_->nowSeconds(), platform_->vsyncHz()));
     }
 }
 

@@ -3,11 +3,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "AsciiLower.h"
+#include "app/ScreenNotice.h"
 #include "base/Log.h"
 
 extern char** environ;
@@ -15,6 +17,8 @@ extern char** environ;
 namespace host {
 
 namespace {
+
+std::atomic<bool> g_openerFailed{false};
 
 // For log lines: outside text with its control characters made visible.
 std::string printable(const std::string& s) {
@@ -78,9 +82,22 @@ bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
     // The opener may outlive a frame (some wait for the browser); reap it without blocking the game.
     std::thread([pid] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        // xdg-open ends with a non-zero status when it finds no browser or the browser fails.
+        if (waitpid(pid, &status, 0) == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            g_openerFailed = true;
     }).detach();
     return true;
+}
+
+bool DesktopHostBridge::takeOpenerFailure() { return g_openerFailed.exchange(false); }
+
+void DesktopHostBridge::frame() {
+    if (takeOpenerFailure()) noBrowser("xdg-open found no browser to open the page with");
+}
+
+void DesktopHostBridge::noBrowser(const std::string& why) {
+    rl::log("no web browser could be opened: %s", why.c_str());
+    ScreenNotice::show("No web browser could be opened", ScreenNotice::kNoBrowserTag);
 }
 
 void DesktopHostBridge::openURL(const std::string& url) {
@@ -90,7 +107,7 @@ void DesktopHostBridge::openURL(const std::string& url) {
         return;
     }
     rl::log("openURL %s", url.c_str());
-    if (launcher_) launcher_({"xdg-open", url});
+    if (!launcher_ || !launcher_({"xdg-open", url})) noBrowser("xdg-open could not be started");
 }
 
 int DesktopHostBridge::geneAD(int code) {

@@ -4,7 +4,8 @@
 //   packageName  from the settings
 //   webSite      from the settings
 //   openURL      only http(s) pages on the configured web site, opened with xdg-open (argument
-//                vector, never a shell); anything else is refused and logged
+//                vector, never a shell); anything else is refused and logged; when no browser
+//                could be opened the log and a short notice on the screen say so
 //   geneAD       0 (no ad pause, no video offer)
 //   hasGS        1 to 101 (the splash goes on), 0 to 102 (the game handles the main menu's back key),
 //                0 to anything else
@@ -48,10 +49,17 @@ public:
     // True for an http or https address whose host is `site` (any case, optional port, no user part,
     // no spaces or control characters anywhere).
     static bool urlAllowed(const std::string& url, const std::string& site);
-    // posix_spawnp with the argument vector; the child is reaped in the background.
+    // posix_spawnp with the argument vector; the child is reaped in the background, and one that
+    // ends in failure is remembered for takeOpenerFailure().
     static bool spawnDetached(const std::vector<std::string>& argv);
+    // Once a frame, on the game's thread: tells the player about an opener that failed meanwhile.
+    void frame();
+    // Whether a detached opener ended in failure since the last call.
+    static bool takeOpenerFailure();
 
 private:
+    void noBrowser(const std::string& why);
+
     Settings settings_;
     std::map<std::pair<std::string, int>, int> fixed_;
     Launcher launcher_;

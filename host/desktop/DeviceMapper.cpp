@@ -19,6 +19,7 @@ const char* padKey(const std::string& button) {
     if (button == "dpdown") return "Down";
     if (button == "dpleft") return "Left";
     if (button == "dpright") return "Right";
+    if (button == "y") return "R";
     return nullptr;
 }
 
@@ -27,8 +28,8 @@ const char* padKey(const std::string& button) {
 DeviceMapper::DeviceMapper(rl::InputQueue& queue, rl::View* view) : queue_(queue), view_(view) {}
 
 const std::vector<std::string>& DeviceMapper::mappedKeys() {
-    static const std::vector<std::string> keys = {"Up", "Down", "Left",   "Right",     "W",  "A",
-                                                  "S",  "D",    "Escape", "Backspace", "F11"};
+    static const std::vector<std::string> keys = {"Up", "Down", "Left",   "Right",     "W",   "A",
+                                                  "S",  "D",    "Escape", "Backspace", "F11", "R"};
     return keys;
 }
 
@@ -159,16 +160,26 @@ void DeviceMapper::keyPressed(const std::string& k) {
         if (toggleFullscreen_) toggleFullscreen_();
         return;
     }
+    if (k == "R") {
+        queue_.restartKey();
+        return;
+    }
     rl::KeyTouchMap& map = rl::KeyTouchMap::instance();
     rl::Vec2 point;
     if (map.lookup(k, point)) {
-        Pressed p{map.fingerIdFor(k), point};
+        Pressed p{map.fingerIdFor(k), point, map.generationOf(k)};
         keyFingers_[k] = p;
         queue_.touchDown(p.id, p.point);
         return;
     }
-    if (k == "Left") leftTilt_ = true;
-    if (k == "Right") rightTilt_ = true;
+    if (k == "Left") {
+        leftTilt_ = true;
+        leftFrames_ = 0;
+    }
+    if (k == "Right") {
+        rightTilt_ = true;
+        rightFrames_ = 0;
+    }
 }
 
 void DeviceMapper::keyReleased(const std::string& k) {
@@ -182,15 +193,43 @@ void DeviceMapper::keyReleased(const std::string& k) {
     if (k == "Right") rightTilt_ = false;
 }
 
+float DeviceMapper::keyTilt(int framesHeld) {
+    if (kKeyRampFrames <= 0 || framesHeld >= kKeyRampFrames) return kKeyTiltFull;
+    return kKeyTiltStart + (kKeyTiltFull - kKeyTiltStart) * static_cast<float>(std::max(framesHeld, 0)) /
+                               static_cast<float>(kKeyRampFrames);
+}
+
 float DeviceMapper::tiltX() const {
-    float keys = (rightTilt_ ? kKeyTilt : 0.0f) - (leftTilt_ ? kKeyTilt : 0.0f);
+    float keys = (rightTilt_ ? keyTilt(rightFrames_) : 0.0f) - (leftTilt_ ? keyTilt(leftFrames_) : 0.0f);
     return std::clamp(scriptTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
 }
 
+void DeviceMapper::followBindings() {
+    rl::KeyTouchMap& map = rl::KeyTouchMap::instance();
+    for (const auto& [k, holders] : holders_) {
+        if (holders == 0 || k == "R" || k == "F11" || k == "Escape" || k == "Backspace") continue;
+        auto it = keyFingers_.find(k);
+        const unsigned now = map.generationOf(k);
+        if (it != keyFingers_.end() && it->second.generation == now) continue;
+        if (it == keyFingers_.end() && now == 0) continue;  // an unbound key tilts or does nothing
+        // Lift, then press again as if the key had just gone down, which also sets the tilt of an
+        // arrow that has lost its binding.
+        keyReleased(k);
+        keyPressed(k);
+    }
+}
+
 void DeviceMapper::frame() {
-    // A phone reports its tilt continuously; so does the desktop, once a frame. z keeps |a| at 1 g.
-    float x = tiltX();
+    followBindings();
+    // A phone reports its tilt continuously; so does the desktop, once a frame, with the hand that
+    // holds it. Sources that cancel out exactly still leave the hand's reading. z keeps |a| at 1 g.
+    const float rest = hand_.sample();
+    float x = std::clamp(tiltX() + rest, -1.0f, 1.0f);
+    if (x == 0) x = rest;
+    lastSample_ = x;
     queue_.accelerometer(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x)));
+    if (leftTilt_ && leftFrames_ < kKeyRampFrames) ++leftFrames_;
+    if (rightTilt_ && rightFrames_ < kKeyRampFrames) ++rightFrames_;
 }
 
 }  // namespace host

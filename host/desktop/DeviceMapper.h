@@ -1,17 +1,21 @@
 #pragma once
 // Real devices → the game's input, all through rl::InputQueue:
-//   mouse (left button; the platform reports drawable pixels) and touchscreen fingers → touches in design
-//   points (View::pixelsToDesign) Escape, Backspace, gamepad Start and Back → the back key Left/Right arrows
-//   (±0.5 g while held) and the gamepad's left stick → accelerometer x, sent once a frame keys bound in
-//   rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held at the bound point
-//   while the key is down; a bound Left/Right presses its finger instead of tilting gamepad A = Up
-//   (throttle), B = Down (brake), d-pad = arrows minimise / restore → background / foreground;  F11 → full
-//   screen on/off
+// - mouse (left button; the platform reports drawable pixels) and touchscreen fingers → touches in
+//   design points (View::pixelsToDesign);
+// - Escape, Backspace, gamepad Start and Back → the back key; R and gamepad Y → the restart key;
+// - Left/Right arrows (a lean that grows while held) and the gamepad's left stick → accelerometer x,
+//   sent once a frame on top of a resting hand's reading (RestingHand), so it is never exactly 0 g;
+// - keys bound in rl::KeyTouchMap (the race binds Up/Down, arrows, W/A/S/D) → a reserved finger held
+//   at the bound point while the key is down, moved to a new binding of a held key; a bound
+//   Left/Right presses its finger instead of tilting;
+// - gamepad A = Up (throttle), B = Down (brake), d-pad = arrows;
+// - minimise / restore → background / foreground; F11 → full screen on/off.
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "RestingHand.h"
 #include "base/Geometry.h"
 #include "director/Input.h"
 #include "platform/Platform.h"
@@ -24,7 +28,11 @@ namespace host {
 
 class DeviceMapper {
 public:
-    static constexpr float kKeyTilt = 0.5f;    // g while an arrow is held
+    // An arrow leans gently at first and more the longer it is held, so a tap doses a small
+    // correction and a hold still turns the bike round.
+    static constexpr float kKeyTiltStart = 0.05f;  // g on the first frame an arrow is held
+    static constexpr float kKeyTiltFull = 0.25f;   // g once held for kKeyRampFrames
+    static constexpr int kKeyRampFrames = 30;
     static constexpr float kStickTilt = 0.5f;  // g at full stick
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr int kMouseFinger = 200;
@@ -39,9 +47,13 @@ public:
     void key(const std::string& name, bool down);
     // The tilt a script holds (added to the keys' and the stick's).
     void setScriptTilt(float x) { scriptTilt_ = x; }
+    // The tilt the keys, the stick and the script ask for this frame (without the hand's reading).
     float tiltX() const;
-    // Once a frame before the director's frame: the accelerometer sample.
+    // The tilt one arrow gives after it has been held for n frames (0 on the frame it went down).
+    static float keyTilt(int framesHeld);
+    // Once a frame before the director's frame: the accelerometer sample (the hand's reading added).
     void frame();
+    float lastSample() const { return lastSample_; }
 
     void setOnToggleFullscreen(std::function<void()> f) { toggleFullscreen_ = std::move(f); }
 
@@ -68,10 +80,16 @@ private:
     struct Pressed {
         int id;
         rl::Vec2 point;
+        unsigned generation;  // of the binding it was pressed for
     };
+    // Held keys follow their bindings: a binding gone lifts the finger, a new one presses afresh.
+    void followBindings();
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
     bool leftTilt_ = false, rightTilt_ = false;
+    int leftFrames_ = 0, rightFrames_ = 0;  // frames each arrow has leaned so far
     float stick_ = 0, scriptTilt_ = 0;
+    RestingHand hand_;
+    float lastSample_ = 0;
     bool mouseDown_ = false;
     std::map<int, int> fingers_;  // device finger → engine id
     bool background_ = false;

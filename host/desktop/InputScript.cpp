@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "DeviceMapper.h"
+#include "base/Files.h"
 
 namespace host {
 
@@ -160,14 +160,14 @@ bool InputScript::parse(const std::string& text, const std::string& name, InputS
 }
 
 bool InputScript::load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "script " + path + ": cannot open: " + std::strerror(errno);
+    // Only a regular file of a sensible size: /dev/zero or a FIFO would never end, and a folder
+    // would run silently with no script.
+    std::string text, reason;
+    if (!rl::FileUtils::readRegularFile(path, kMaxFileBytes, text, &reason)) {
+        error = "script " + path + ": cannot read: " + reason;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 // ---- 3. runFrame() ---------------------------------------------------------------------------------

@@ -8,11 +8,12 @@
 //   down ID X Y      finger ID (0..99) goes down     move ID X Y   it moves     up ID   it lifts
 //   back             the back key
 //   tilt X           accelerometer x in g (-1..1), held until the next tilt
-//   key NAME down|up a desktop key (Up, Down, Left, Right, W, A, S, D, Escape, Backspace, F11)
+//   key NAME down|up a desktop key (Up, Down, Left, Right, W, A, S, D, Escape, Backspace, F11, R)
 //   background       the application goes to the background;  foreground   and comes back
 //   shot FILE        write the frame drawn with the commands before it as PNG; the commands after it
 //                    run from the next frame on (the shot takes that frame)
 //   quit             end the run
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
 
     // Parses a whole script. On failure `error` is "script NAME:LINE: what is wrong".
     static bool parse(const std::string& text, const std::string& name, InputScript& out, std::string& error);
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
     static bool load(const std::string& path, InputScript& out, std::string& error);
 
     const std::vector<ScriptCommand>& commands() const { return commands_; }

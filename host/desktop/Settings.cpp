@@ -1,9 +1,12 @@
 #include "Settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "base/Files.h"
 #include "base/Log.h"
 
 namespace host {
@@ -51,11 +54,15 @@ std::string Settings::defaultPath() {
 
 Settings Settings::load(const std::string& path) {
     if (path.empty()) return Settings();
-    std::ifstream in(path);
-    if (!in) return Settings();  // no file: the defaults
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT) return Settings();  // no file: the defaults
+    // Only a regular file of a sensible size (a link to /dev/zero would never end).
+    std::string text, reason;
+    if (!rl::FileUtils::readRegularFile(path, kMaxFileBytes, text, &reason)) {
+        rl::log("settings %s: cannot read: %s; using the defaults", path.c_str(), reason.c_str());
+        return Settings();
+    }
+    return parse(text, path);
 }
 
 Settings Settings::parse(const std::string& text, const std::string& where) {

@@ -5,6 +5,7 @@
 //   # comment
 //   package_name = com.ridgeline.game
 //   web_site = www.ridgeline-game.example
+#include <cstddef>
 #include <string>
 
 namespace host {
@@ -21,6 +22,8 @@ public:
     static std::string defaultPath();
     // Defaults overridden by the file at `path` if it exists. Bad lines and bad values are logged
     // (with file and line) and skipped, keeping the default.
+    // A file larger than this is refused (the defaults apply).
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
     static Settings load(const std::string& path);
     static Settings loadDefault() { return load(defaultPath()); }
     // Parses file text; `where` names the source in log lines.

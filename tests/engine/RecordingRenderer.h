@@ -16,7 +16,8 @@ public:
         BlendMode blend;
         Color4B color() const { return v[0].color; }
     };
-    std::vector<Quad> quads;  // of the current (or last finished) frame
+    std::vector<Quad> quads;     // of the current (or last finished) frame
+    std::vector<Quad> overBars;  // the same, drawn over the letterbox bars
     int frames = 0, triangleLists = 0, lineStrips = 0;
     int lastDrawableW = 0, lastDrawableH = 0;
     Size lastDesign;
@@ -27,6 +28,7 @@ public:
     void deleteTexture(unsigned) override {}
     void beginFrame(int w, int h, Size design, Color4F) override {
         quads.clear();
+        overBars.clear();
         triangleLists = lineStrips = 0;
         lastDrawableW = w;
         lastDrawableH = h;
@@ -37,6 +39,9 @@ public:
         quads.push_back({t, {q[0], q[1], q[2], q[3]}, b});
     }
     void drawTriangles(const Texture*, const Vertex*, int, TexEnv, BlendMode) override { ++triangleLists; }
+    void drawOverBars(const Texture* t, const Vertex q[4]) override {
+        overBars.push_back({t, {q[0], q[1], q[2], q[3]}, BlendMode::Premultiplied});
+    }
     void drawLineStrip(const Vec2*, int, float, Color4F) override { ++lineStrips; }
     void setClip(const Rect&) override {}
     FrameStats lastFrameStats() const override { return {static_cast<int>(quads.size()), 0}; }

@@ -17,6 +17,7 @@
 #include "director/TransitionFade.h"
 #include "render/TextureCache.h"
 #include "scene/LayerColor.h"
+#include "scene/Sprite.h"
 
 using namespace rl;
 using rl::test::CoreTest;
@@ -298,4 +299,46 @@ TEST_F(DirectorTest, FrameRateDisplayDrawsALabelInTheBottomLeftCorner) {
     TextureCache::instance().setRenderer(nullptr);
     FileUtils::setAssetRoot(oldRoot);
     fs::remove_all(root);
+}
+
+// A window of another shape than the design area has bars; they show the screen's background art
+// (the first picture that covers the design area) stretched over the whole window.
+TEST_F(DirectorTest, LetterboxBarsShowTheScenesBackdropStretchedOverTheWindow) {
+    RecordingRenderer r;
+    TextureCache::instance().setRenderer(&r);
+    Director::shared()->setRenderer(&r);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    Texture* art = TextureCache::instance().addPixels("#test/backdrop", 4, 4, pixels.data(), 1);
+    struct Case {
+        Size frame;
+        Size picture;  // the background's size, centred
+        bool drawn;
+        float stretch;
+    } cases[] = {
+        {{1024, 768}, {480, 320}, true, 1.125f},               // 4:3: bars above and below
+        {{1600, 600}, {720, 320}, true, 1600 / 1.875f / 480},  // wider: bars at the sides
+        {{960, 640}, {480, 320}, false, 1},                    // an exact fit has no bars
+        {{1024, 768}, {300, 320}, false, 1},                   // nothing covers the design area
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame.width);
+        View::shared()->setFrameSize(c.frame.width, c.frame.height);
+        Layer* l = stage();
+        Sprite* back = Sprite::createWithTexture(art);
+        back->setScaleX(c.picture.width / 4);
+        back->setScaleY(c.picture.height / 4);
+        back->setPosition(240, 160);
+        l->addChild(back, -1);
+        l->addChild(Sprite::createWithTexture(art), 5);  // a small picture above it
+        frames(1);
+        ASSERT_EQ(r.overBars.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        EXPECT_EQ(r.overBars[0].texture, art);
+        const Vec2 lo = r.overBars[0].v[0].pos, hi = r.overBars[0].v[3].pos;
+        EXPECT_NEAR(lo.x, 240 - 0.5f * c.picture.width * c.stretch, 0.01f);
+        EXPECT_NEAR(hi.y, 160 + 0.5f * c.picture.height * c.stretch, 0.01f);
+    }
+    Director::shared()->setRenderer(nullptr);
+    TextureCache::instance().removeAll();
+    TextureCache::instance().setRenderer(nullptr);
 }

@@ -84,12 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BatchCase{"aaaabbbbcccc", 3, 48},   // sorted by texture: one call each
                       BatchCase{"abcabcabcabc", 12, 48},  // alternating: a call per quad
                       BatchCase{"aaAAaa", 3, 24},         // blend change splits the batch
-                      BatchCase{"aaTaa", 3, 22},          // custom drawing flushes, then draws itself
-                      BatchCase{"aaLaa", 3, 16 + 12},     // two segments of 6 vertices
+                      BatchCase{"aaTaa", 1, 16 + 8},      // triangles of the same texture join (4 a triangle)
+                      BatchCase{"aTbTa", 3, 12 + 16},     // ... and break where the texture changes
+                      BatchCase{"aaLaa", 3, 16 + 16},     // a line (4 triangles) on white texels
                       BatchCase{"--a--", 3, 20},          // flat quads share the white texture
                       BatchCase{"aa|aa", 2, 16},          // a clip change flushes
                       BatchCase{"aapaa", 2, 16},          // so does a texture parameter change
-                      BatchCase{"TT", 2, 12}));
+                      BatchCase{"TT", 1, 16}));
 
 TEST(Batching, FlushesWhenTheBatchIsFull) {
     auto* a = new Texture("a", 4, 4, 1, 0);

@@ -129,7 +129,42 @@ TEST_P(GlRendererTest, BlendModesTexEnvsAndFlatQuads) {
     expectNear(at(15, 20), {153, 153, 153}, "premultiplied white at half alpha over grey");
     expectNear(at(25, 20), {0, 255, 0}, "replace");
     expectNear(at(35, 20), {0, 0, 0}, "modulate by black");
-    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 4);
+    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 3) << "the two triangle lists of one texture share a call";
+}
+
+TEST_P(GlRendererTest, PicturesOfAnAtlasPageAndItsWhiteDrawInOneCall) {
+    // A 4x1 page: half-transparent red, opaque blue, white, and a texel nobody may sample.
+    // (Nearest: one texel a picture has no border to filter into; real pages extrude their pictures.)
+    Texture* page = pixels("page", 4, 1, {255, 0, 0, 128, 0, 0, 255, 255, 255, 255, 255, 255, 0, 255, 0, 255},
+                           {TexFilter::Nearest, TexFilter::Nearest, TexWrap::Clamp, TexWrap::Clamp});
+    page->setWhiteUV({2.5f / 4, 0.5f});
+    auto* red = new Texture("red", 1, 1, 1, 0);
+    red->setAtlasRegion(page, Rect{0, 0, 0.25f, 1});
+    auto* blue = new Texture("blue", 1, 1, 1, 0);
+    blue->setAtlasRegion(page, Rect{0.25f, 0, 0.25f, 1});
+    EXPECT_EQ(red->handle(), page->handle());
+    blue->setTexParameters({TexFilter::Linear, TexFilter::Linear, TexWrap::Repeat, TexWrap::Repeat});
+    EXPECT_EQ(page->params().minFilter, TexFilter::Nearest)
+        << "a picture cannot change its page's parameters";
+
+    gl_->beginFrame(kW, kH, kDesign, {0, 1, 0, 1});
+    Vertex q[4];
+    rect(q, 0, 0, 10, 40, {255, 255, 255, 255});
+    gl_->drawQuad(red, q, BlendMode::Premultiplied);
+    rect(q, 10, 0, 20, 40, {255, 255, 255, 255});
+    gl_->drawQuad(blue, q, BlendMode::Premultiplied);
+    rect(q, 20, 0, 30, 40, {128, 0, 0, 128});
+    gl_->drawQuad(nullptr, q, BlendMode::Premultiplied);
+    Vec2 line[2] = {{35, 0}, {35, 40}};
+    gl_->drawLineStrip(line, 2, 4, {0, 0, 0, 1});
+    gl_->endFrame();
+    expectNear(at(5, 20), {128, 127, 0}, "premultiplied red at half alpha over green");
+    expectNear(at(15, 20), {0, 0, 255}, "blue, nothing of its neighbours");
+    expectNear(at(25, 20), {128, 127, 0}, "a flat colour from the page's white");
+    expectNear(at(35, 20), {0, 0, 0}, "a line from the page's white");
+    EXPECT_EQ(gl_->lastFrameStats().drawCalls, 1);
+    red->release();
+    blue->release();
 }
 
 TEST_P(GlRendererTest, RepeatWrappingTilesAPowerOfTwoTexture) {

@@ -91,3 +91,35 @@ TEST_F(LabelTest, TextSurvivesAReloadOfAllTextures) {
     EXPECT_NE(t->handle(), before);  // a new GPU texture from the kept pixels
     EXPECT_EQ(l->getContentSize(), size);
 }
+
+// An outlined label draws its own texture in the rim colour at eight offsets around the text, then
+// the text on top.
+TEST_F(LabelTest, AnOutlineDrawsTheTextDarkAroundItBeforeTheText) {
+    LabelTTF* l = LabelTTF::create("+5 COINS", kFont, 20);
+    ASSERT_NE(l->getTexture(), nullptr);
+    l->setColor({255, 226, 4});
+    l->setOpacity(128);
+    l->setPosition(100, 50);
+    l->visit(renderer, Affine::identity(), 255);
+    ASSERT_EQ(renderer.quads.size(), 1u) << "no outline by default";
+    const test::RecordingRenderer::Quad text = renderer.quads[0];
+
+    renderer.quads.clear();
+    l->setOutline({40, 20, 0}, 2);
+    l->visit(renderer, Affine::identity(), 255);
+    ASSERT_EQ(renderer.quads.size(), 9u);
+    for (size_t i = 0; i < 8; ++i) {
+        const test::RecordingRenderer::Quad& q = renderer.quads[i];
+        EXPECT_EQ(q.texture, l->getTexture());
+        // The rim fades with the square of the opacity (128 → 64).
+        EXPECT_EQ(q.color(), (Color4B{40 * 64 / 255, 20 * 64 / 255, 0, 64})) << i;
+        const Vec2 d = q.v[0].pos - text.v[0].pos;
+        EXPECT_NEAR(d.length(), 2, 0.01f) << i;
+    }
+    EXPECT_EQ(renderer.quads[8].color(), text.color()) << "the text last, as before";
+    EXPECT_EQ(renderer.quads[8].v[0].pos, text.v[0].pos);
+    l->setOutline({}, 0);
+    renderer.quads.clear();
+    l->visit(renderer, Affine::identity(), 255);
+    EXPECT_EQ(renderer.quads.size(), 1u);
+}

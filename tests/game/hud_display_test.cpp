@@ -58,7 +58,7 @@ TEST_F(HudRaceTest, TheColumnHoldsLevelCoinsClockAndPauseBoardsDownTheRightEdge)
         {h->levelItem, "game_level.png", "Level 7", 0, false},
         {h->coinsItem, "woodboard3.png", "0", 1.2f, false},
         {h->clockItem, "woodboard3.png", "0", 2.4f, false},
-        {h->pauseItem, "woodboard3.png", "||", 3.6f, true},
+        {h->pauseItem, "woodboard3.png", "", 3.6f, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.picture + std::string(" ") + r.text);
@@ -73,6 +73,13 @@ TEST_F(HudRaceTest, TheColumnHoldsLevelCoinsClockAndPauseBoardsDownTheRightEdge)
     }
     EXPECT_EQ(iconOf(h->coinsItem), "cargo.png");
     EXPECT_EQ(iconOf(h->clockItem), "clock.png");
+    // The pause board shows one sign: its icon in the middle, no text.
+    EXPECT_EQ(iconOf(h->pauseItem), "pauseicon.png");
+    for (rl::Node* child : h->pauseItem->getChildren()) {
+        if (pictureOf(child) != "pauseicon.png") continue;
+        const rl::Size board = h->pauseItem->getContentSize();
+        EXPECT_EQ(child->getPosition(), (rl::Vec2{0.5f * board.width, 0.5f * board.height}));
+    }
 
     // The first clock tick writes the coin balance and the seconds left.
     frames(61);
@@ -128,7 +135,7 @@ TEST_F(HudRaceTest, CoinMessagesSaySingularPluralAndLossInTheirColours) {
         rl::LabelTTF* l = messageSaying(hud(), c.text);
         ASSERT_NE(l, nullptr);
         EXPECT_TRUE(sameColor(l->getColor(), c.color));
-        EXPECT_EQ(l->getPosition(), (rl::Vec2{100, 120}));
+        EXPECT_GT(l->getOutlineWidth(), 0) << "a rim keeps it readable on any background";
         EXPECT_FLOAT_EQ(l->getFontSize(), 20);
     }
     // Each grows to twice its size while it fades, and is gone after 2 s.
@@ -149,6 +156,7 @@ TEST_F(HudRaceTest, TheClockRunningOutShowsTimeOutAndFiveSecondsLeftAlertTheCloc
     frames(60);  // the tick to 5: the alert
     ASSERT_EQ(race()->timeLeft, 5);
     EXPECT_TRUE(sameColor(hud()->clockItem->label->getColor(), kMenuFont));
+    EXPECT_GT(hud()->clockItem->label->getOutlineWidth(), 0) << "red on the dark board needs a rim";
     // The first pulse: up to 1.2 in a quarter second, back in the next.
     float top = 0;
     int topFrame = 0;
@@ -170,6 +178,7 @@ TEST_F(HudRaceTest, TheClockRunningOutShowsTimeOutAndFiveSecondsLeftAlertTheCloc
     rl::LabelTTF* notice = messageSaying(hud(), "Time out!");
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(sameColor(notice->getColor(), kMenuFont));
+    EXPECT_GT(notice->getOutlineWidth(), 0);
     EXPECT_NEAR(notice->getPosition().x, win().width / 2, 0.01f);
     EXPECT_NEAR(notice->getPosition().y, win().height / 2, 0.01f);
     frames(90);
@@ -195,4 +204,72 @@ TEST_F(HudRaceTest, TheProgressMarkerTravelsTwoHundredFiftyPointsUnclamped) {
     frames(2);
     const float share = bike()->getPosition().x / race()->hillOffsetX;
     EXPECT_NEAR(h->progressMarker->getPosition().x, cx - 125 + 250 * share, 0.01f);
+}
+
+// A coin message never covers the rider and never leaves the window, not even grown to its full
+// size; messages that follow each other quickly stand one above the other.
+TEST_F(HudRaceTest, CoinMessagesStandAboveAndAheadOfTheBikeInsideTheWindow) {
+    start(1);
+    coinsrig::removeCoins(race());
+    frames(2);
+    const rl::Size w = win();
+    const float g = mainSceneHud::kCoinsMessageGrowth;
+    // The grown box of a message in the window.
+    auto grownBox = [g](const rl::LabelTTF* l) {
+        const rl::Size s = l->getContentSize();
+        return rl::Rect(l->getPosition().x - 0.5f * g * s.width, l->getPosition().y - 0.5f * g * s.height,
+                        g * s.width, g * s.height);
+    };
+    const rl::Vec2 points[] = {{0, 0}, {w.width, w.height}, {-50, 0.5f * w.height}, {0.5f * w.width, -40}};
+    for (rl::Vec2 p : points) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        hud()->ChangeCoins(p, 200);
+        rl::LabelTTF* l = messageSaying(hud(), "+200 COINS");
+        ASSERT_NE(l, nullptr);
+        const rl::Rect r = grownBox(l);
+        EXPECT_GE(r.minX(), 0);
+        EXPECT_GE(r.minY(), 0);
+        EXPECT_LE(r.maxX(), w.width);
+        EXPECT_LE(r.maxY(), w.height);
+        frames(130);  // gone
+    }
+
+    // At the bike: above the rider's head, ahead of the bike, stacked.
+    const rl::Rect rider = race()->riderBox();
+    const rl::Vec2 low = race()->screenPointOf(bike());
+    const float headTop = rider.maxY() * race()->getScale() + race()->getPosition().y;
+    std::vector<rl::Rect> boxes;
+    for (int k = 0; k < mainSceneHud::kCoinsMessageRows; ++k) {
+        hud()->ChangeCoins(low, k + 2);
+        rl::LabelTTF* l = messageSaying(hud(), "+" + std::to_string(k + 2) + " COINS");
+        ASSERT_NE(l, nullptr);
+        const rl::Size s = l->getContentSize();
+        boxes.push_back(
+            {l->getPosition().x - 0.5f * s.width, l->getPosition().y - 0.5f * s.height, s.width, s.height});
+        EXPECT_GT(grownBox(l).minY(), headTop) << "message " << k << " over the rider";
+        EXPECT_GT(l->getPosition().x, low.x) << "ahead of the bike";
+        frames(5);
+    }
+    for (size_t i = 1; i < boxes.size(); ++i) EXPECT_GE(boxes[i].minY(), boxes[i - 1].maxY()) << i;
+}
+
+// The trees in front of the bike stay in front, and turn see-through while the rider is behind one.
+TEST_F(HudRaceTest, AFrontTreeOverTheRiderFadesAndComesBack) {
+    start(1);
+    mainSceneLayer* r = race();
+    ASSERT_GT(r->frontTreeCount, 0) << "level 1 has trees in front";
+    for (int i = 0; i < r->frontTreeCount; ++i) EXPECT_EQ(r->frontTrees[i]->getZOrder(), -5);
+    rl::Sprite* tree = r->frontTrees[0];
+    const rl::Vec2 away = tree->getPosition();
+    // Over the rider for a while: see-through.
+    for (int f = 0; f < 20; ++f) {
+        tree->setPosition({bike()->getPosition().x, bike()->getPosition().y - 10});
+        frames(1);
+    }
+    EXPECT_EQ(tree->getOpacity(), TrackObjects::kFrontTreeSeeThrough);
+    EXPECT_EQ(tree->getZOrder(), -5);
+    // Left behind: solid again.
+    tree->setPosition(away.x - 5000, away.y);
+    frames(20);
+    EXPECT_EQ(tree->getOpacity(), 255);
 }

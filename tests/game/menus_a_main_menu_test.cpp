@@ -137,11 +137,13 @@ TEST_F(MainMenuTest, SoundToggleSwitchesBothVolumesAndSavesTheFlag) {
     tapNode(menu->musicToggle);
     EXPECT_FLOAT_EQ(rl::Audio::instance().effectsVolume(), 0);
     EXPECT_FLOAT_EQ(rl::Audio::instance().musicVolume(), 0);
+    GameState::flushSharedGameState();
     EXPECT_EQ(statetest::intAt(statetest::readBytes(profile.file()), settingsAt), 0);
 
     tapNode(menu->musicToggle);
     EXPECT_FLOAT_EQ(rl::Audio::instance().effectsVolume(), 1);
     EXPECT_FLOAT_EQ(rl::Audio::instance().musicVolume(), 1);
+    GameState::flushSharedGameState();
     EXPECT_EQ(statetest::intAt(statetest::readBytes(profile.file()), settingsAt), 1);
 }
 

@@ -89,6 +89,7 @@ TEST_F(SplashTest, AppliesAndStoresTheSoundSetting) {
         start(splashLayer::scene());
         EXPECT_FLOAT_EQ(rl::Audio::instance().effectsVolume(), c.volume) << c.stored;
         EXPECT_FLOAT_EQ(rl::Audio::instance().musicVolume(), c.volume) << c.stored;
+        GameState::flushSharedGameState();
         std::vector<unsigned char> bytes = statetest::readBytes(profile.file());
         ASSERT_EQ(bytes.size(), GameState::kFileSize);
         const std::size_t settingsAt = (90 + 32 + 4) * 4;

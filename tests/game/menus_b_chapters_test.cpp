@@ -247,6 +247,7 @@ TEST_F(ChaptersTest, ClearingAsksFirstAndYesReopensOnChapterOneWithOnlyLevelOneO
     for (int level = 2; level <= 90; ++level) ASSERT_EQ(state()->getScore(level), 0) << level;
     EXPECT_EQ(state()->coins, 1234) << "coins and bikes are kept";
     // The saved profile says the same.
+    GameState::flushSharedGameState();
     GameState reread(profile->file());
     reread.readData();
     EXPECT_EQ(reread.getScore(1), GameState::kUnlocked);

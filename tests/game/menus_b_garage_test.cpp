@@ -101,6 +101,7 @@ TEST_F(GarageTest, BuyingPaysThenChoosingMakesTheBikeActive) {
     expectShown(g, PurchaseLayer::kChooseIndex, true, "Default");
 
     // The profile file holds the purchase and the choice.
+    GameState::flushSharedGameState();
     const auto bytes = statetest::readBytes(profile->file());
     ASSERT_EQ(bytes.size(), GameState::kFileSize);
     EXPECT_EQ(statetest::intAt(bytes, 360 + 4 * 1), 1) << "product 2 owned";

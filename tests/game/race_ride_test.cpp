@@ -61,7 +61,7 @@ TEST_F(RaceTest, ARiderDroppedHeadFirstWrecksWithGearZero) {
     coinsrig::removeCoins(race());  // only the repair may change the balance
     frames(30);
     ASSERT_FALSE(bike()->Destroyed());
-    race()->lastFlipBonusSecond = GameManager::getTickCount() + 1000;  // no upside-down bonus here
+    race()->lastFlipBonusSecond = race()->raceSecond() + 1000;  // no upside-down bonus here
     flipBike(race(), race()->hillVertices[1].y + 150);
     int frame = 0;
     while (!bike()->Destroyed() && frame < 240) {

@@ -80,7 +80,7 @@ TEST_F(RaceTest, TheUpsideDownBonusPaysWithinFourteenDegreesPastUpsideDown) {
     for (const auto& c : cases) {
         const int coins = GameState::sharedGameState()->getCoins();
         const int raceCoins = GameManager::sharedGameManager()->raceCoins;
-        race()->lastFlipBonusSecond = GameManager::getTickCount() - c.secondsSinceLastBonus;
+        race()->lastFlipBonusSecond = race()->raceSecond() - c.secondsSinceLastBonus;
         bike()->setRotation(c.rotation);
         frames(1);
         const int paid = c.pays ? 10 : 0;

@@ -12,11 +12,14 @@
 #include "hud/ChooseSteerLayer.h"
 #include "hud/PauseLayer.h"
 #include "hud/mainSceneHud.h"
+#include "menus/PurchaseLayer.h"
+#include "menus/SceneFlow.h"
 #include "platform/Platform.h"
 #include "race/PassLevelLayer.h"
 #include "race/mainSceneLayer.h"
 #include "render/Renderer.h"
 #include "screens_rig.h"
+#include "terrain/PRFilledPolygon.h"
 
 class ScreenShots : public ScreensTest {
 protected:
@@ -84,7 +87,7 @@ protected:
     }
 
     std::string outDir;
-    const std::pair<int, int> sizes[2] = {{1280, 720}, {800, 480}};
+    const std::pair<int, int> sizes[3] = {{1280, 720}, {1024, 768}, {1920, 1080}};
 };
 
 TEST_F(ScreenShots, ResultScreens) {
@@ -138,5 +141,97 @@ TEST_F(ScreenShots, PauseMenuAndChooser) {
         shoot(
             "chooser-zh", w, h, [] { return ChooseSteerLayer::scene(); }, [] { seconds(1); });
         setCurrentLanguageFor(false);
+    }
+}
+
+// The screens a new player walks through, at the window shapes players have (16:9, 4:3, full HD).
+TEST_F(ScreenShots, EveryScreenAtCommonWindowSizes) {
+    for (auto [w, h] : sizes) {
+        shoot("splash", w, h, sceneForSplash, [] { seconds(0.5f); });
+        shoot("mainmenu", w, h, sceneForMainMenu, [] { seconds(1); });
+        shoot("about", w, h, sceneForAbout, [] { seconds(1); });
+        shoot("chapters", w, h, sceneForChapters, [] { seconds(1); });
+        shoot(
+            "garage", w, h,
+            [] {
+                GameState::sharedGameState()->setCoins(1250);
+                return sceneForGarage();
+            },
+            [] { seconds(1); });
+        shoot(
+            "garage-poor", w, h,
+            [] {
+                GameState::sharedGameState()->setCoins(10);
+                return sceneForGarage();
+            },
+            [] {
+                seconds(1);
+                if (auto* g = screen<PurchaseLayer>()) {
+                    g->actionNext();
+                    seconds(0.6f);
+                    g->actionBuy();
+                    seconds(0.3f);
+                }
+            });
+        bridge.adAnswers[8] = 0;
+        shoot(
+            "result-passed", w, h, [] { return result(0, 7, 754, 0); },
+            [] {
+                seconds(2.7f);
+                tap({2, 2});
+            });
+        bridge.adAnswers[8] = 1;
+        shoot(
+            "result-double", w, h, [] { return result(0, 7, 754, 0); },
+            [] {
+                seconds(1.2f);
+                if (auto* r = screen<PassLevelLayer>()) r->actionSix(nullptr);
+                seconds(0.2f);
+            });
+        bridge.adAnswers[8] = 0;
+        // The race with what the HUD shows over it: coin messages at the bike, the clock's alert
+        // and the time-out notice.
+        shoot(
+            "race-messages", w, h,
+            [] {
+                GameManager::sharedGameManager()->currentLevel = 1;
+                return mainSceneLayer::scene2();
+            },
+            [] {
+                seconds(1.3f);
+                auto* race = screen<mainSceneLayer>();
+                ASSERT_NE(race, nullptr);
+                mainSceneHud* hud = race->hud;
+                const rl::Vec2 at = race->moto->convertToWorldSpace({0, 0});
+                for (int k = 0; k < 3; ++k) {
+                    hud->ChangeCoins(at, 5);
+                    seconds(0.15f);
+                }
+                hud->AlertClock();
+                hud->showTimeOut();
+                seconds(0.3f);
+            });
+        shoot(
+            "race-modules", w, h,
+            [] {
+                GameManager::sharedGameManager()->currentLevel = 77;
+                return mainSceneLayer::scene2();
+            },
+            [] {
+                seconds(0.5f);
+                auto* race = screen<mainSceneLayer>();
+                ASSERT_NE(race, nullptr);
+                // The camera stops over the first floating piece of ground.
+                race->pauseSchedulerAndActions();
+                for (PRFilledPolygon* p : findAll<PRFilledPolygon>(race)) {
+                    if (!p->getHasBorder() || p->getVertexCount() == 0) continue;
+                    const float csf = rl::Director::shared()->getContentScaleFactor();
+                    rl::Vec2 c{};
+                    for (int i = 0; i < p->getVertexCount(); ++i) c = c + p->getTriangleVertices()[i];
+                    c = c * (1.0f / (csf * static_cast<float>(p->getVertexCount())));
+                    race->setPosition(0.5f * win().width - c.x, 0.5f * win().height - c.y);
+                    break;
+                }
+            });
     }
 }

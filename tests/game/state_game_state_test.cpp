@@ -1,7 +1,9 @@
 // The player profile: first start, both file layouts, the purse, scores, values out of range,
 // the package name that forms the path, and saves that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -22,7 +24,8 @@ namespace {
 
 // A profile file of `scores` level scores, 32 products, the four choice values and the purse,
 // then `settings` settings values.
-std::vector<unsigned char> profileBytes(int scores, int settings, int wheel = 3, int bike = 3, int gear = 2,
+// Products 1, 4, 7, 10, … are owned: bike 3 (product 4) and rider gear 3 (product 10) among them.
+std::vector<unsigned char> profileBytes(int scores, int settings, int wheel = 3, int bike = 3, int gear = 3,
                                         int coins = 1234) {
     std::vector<unsigned char> out;
     for (int i = 0; i < scores; ++i) putInt(out, 100 + i);
@@ -56,6 +59,7 @@ TEST(GameStateTest, FirstStartKeepsDefaultsAndWritesOnlyOnChange) {
     EXPECT_TRUE(profile.dir.entries().empty()) << "nothing is written before the first change";
 
     gs->incCoins(5);
+    EXPECT_TRUE(gs->flush());
     EXPECT_TRUE(log.has("write data done"));
     auto bytes = readBytes(profile.file());
     ASSERT_EQ(bytes.size(), 632u);
@@ -83,6 +87,7 @@ TEST(GameStateTest, ProfileDirectoryIsCreatedPrivateAtFirstSave) {
     GameState* gs = GameState::sharedGameState();
     EXPECT_EQ(gs->getPath(), scratch.path() + "/share/ridgeline/profiledata");
     gs->setCoins(42);
+    gs->flush();
     EXPECT_EQ(readBytes(gs->getPath()).size(), 632u);
     struct stat st {};
     ASSERT_EQ(stat((scratch.path() + "/share/ridgeline").c_str(), &st), 0);
@@ -108,7 +113,7 @@ TEST(GameStateTest, OldLayoutLoadsEightyOneLevelsAndIsConvertedBySave) {
     for (int p = 1; p <= 32; ++p) EXPECT_EQ(gs.havingProduct(p), (p - 1) % 3 == 0) << p;
     EXPECT_EQ(gs.wheelChoice, 3);
     EXPECT_EQ(gs.activeBike, 3);
-    EXPECT_EQ(gs.riderGearLevel, 2);
+    EXPECT_EQ(gs.riderGearLevel, 3);
     EXPECT_EQ(gs.getCoins(), 1234);
     for (int s : gs.settings) EXPECT_EQ(s, -1);
 
@@ -153,17 +158,30 @@ TEST(GameStateTest, FullFileRoundTripsByteForByte) {
     EXPECT_EQ(readBytes(path), bytes);
 }
 
-TEST(GameStateTest, LoadingRemovesWhatAKilledSaveLeftBehind) {
+TEST(GameStateTest, LoadingRemovesWhatAKilledSaveLeftBehindAndNothingElse) {
     ScratchDir dir;
     std::string path = dir.file("profiledata");
     auto bytes = profileBytes(90, 32);
     writeBytes(path, bytes);
-    writeBytes(dir.file("profiledata.a1B2c3"), {1, 2, 3});  // a save killed before its rename
-    writeBytes(dir.file("profiledata.old"), {4});            // not ours: kept
+    const std::string killed = ".rl-saving-profiledata.a1B2c3";  // a save killed before its rename
+    writeBytes(dir.file(killed), {1, 2, 3});
+    // The player's own files, however much they look like a temporary file.
+    const char* kept[] = {"profiledata.backup", "profiledata.2026-1", "profiledata.a1B2c3",
+                          "profiledata.old"};
+    for (const char* name : kept) writeBytes(dir.file(name), {4});
+    // A save another game is making right now holds its temporary file locked.
+    const std::string running = dir.file(".rl-saving-profiledata.Zz9Yy8");
+    writeBytes(running, {5});
+    const int held = open(running.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
     GameState gs(path);
     gs.readData();
-    EXPECT_NE(access(dir.file("profiledata.a1B2c3").c_str(), F_OK), 0);
-    EXPECT_EQ(access(dir.file("profiledata.old").c_str(), F_OK), 0);
+    EXPECT_NE(access(dir.file(killed).c_str(), F_OK), 0);
+    for (const char* name : kept) EXPECT_EQ(access(dir.file(name).c_str(), F_OK), 0) << name;
+    EXPECT_EQ(access(running.c_str(), F_OK), 0) << "a running save's file stays";
+    close(held);
     EXPECT_EQ(readBytes(path), bytes);
     EXPECT_EQ(gs.coins, 1234);
 }
@@ -242,18 +260,21 @@ TEST(GameStateTest, ValuesThatWouldIndexATableOutOfRangeFallBack) {
         bool product1, product2;
     };
     const Case cases[] = {
-        {"bike 12", 492, 12, 3, 0, 2, true, false},
-        {"bike -1", 492, -1, 3, 0, 2, true, false},
-        {"bike 11 is fine", 492, 11, 3, 11, 2, true, false},
-        {"wheel 12", 488, 12, 0, 3, 2, true, false},
-        {"wheel huge", 488, 0x7fffffff, 0, 3, 2, true, false},
+        {"bike 12", 492, 12, 3, 0, 3, true, false},
+        {"bike -1", 492, -1, 3, 0, 3, true, false},
+        {"bike 9 is fine", 492, 9, 3, 9, 3, true, false},
+        {"bike 11 is not owned", 492, 11, 3, 0, 3, true, false},
+        {"wheel 12", 488, 12, 0, 3, 3, true, false},
+        {"wheel huge", 488, 0x7fffffff, 0, 3, 3, true, false},
         {"gear 4", 496, 4, 3, 3, 0, true, false},
         {"gear -2", 496, -2, 3, 3, 0, true, false},
-        {"gear 3 is fine", 496, 3, 3, 3, 3, true, false},
-        {"product 1 flag 2", 360, 2, 3, 3, 2, true, false},
-        {"product 1 flag 0 is fine", 360, 0, 3, 3, 2, false, false},
-        {"product 2 flag -1", 364, -1, 3, 3, 2, true, false},
-        {"product 2 flag 1 is fine", 364, 1, 3, 3, 2, true, true},
+        {"gear 2 is not owned", 496, 2, 3, 3, 0, true, false},
+        {"gear 0 is fine", 496, 0, 3, 3, 0, true, false},
+        {"product 1 flag 2", 360, 2, 3, 3, 3, true, false},
+        {"product 1 flag 0: the starting bike is owned again", 360, 0, 3, 3, 3, true, false},
+        {"product 2 flag -1", 364, -1, 3, 3, 3, true, false},
+        {"product 2 flag 1 is fine", 364, 1, 3, 3, 3, true, true},
+        {"product 4 not owned: bike 3 is not", 372, 0, 3, 0, 3, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -406,7 +406,7 @@ TEST(TerrainModules, ATriangleGetsThreeEdgesAndABorderedFill) {
     EXPECT_EQ(node->getZOrder(), -1);
     EXPECT_TRUE(node->getHasBorder());
     EXPECT_EQ(node->getVertexCount(), 3);
-    EXPECT_EQ(node->getBorderCount(), 27);
+    EXPECT_EQ(node->getBorderCount(), 15) << "grass on the two slopes and their joint, none below";
     EXPECT_NEAR(triangleArea(node->getTriangleVertices(), 3), 0.5 * 128 * 96, 1e-3);
 
     // Stretched edges in metres, every one a fixture.

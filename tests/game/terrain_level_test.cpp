@@ -122,7 +122,9 @@ TEST(TerrainLevels, LevelSeventeensModuleIsAStretchedBorderedStrip) {
     for (rl::Node* n : rig.layer->getChildren())
         if (n != rig.fillPolygon) strip = static_cast<PRFilledPolygon*>(n);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->getBorderCount(), 9 * 19);
+    // Grass on the edges that face up, not along the strip's underside.
+    EXPECT_GT(strip->getBorderCount(), 0);
+    EXPECT_LT(strip->getBorderCount(), 9 * 19);
     EXPECT_EQ(strip->getVertexCount(), 3 * 17) << "the whole strip is filled";
     // Stretched by (2, 1.5): its first point.
     const Vec2 p0 = level->shapePoints(m)[0];
@@ -235,6 +237,23 @@ TEST(TerrainLevelData, ReportsErrorsWithFileAndLine) {
         {"ridgeline-level 1\naddStaticBoard 446\n", 2, "expected 'addStaticBoard X Y'"},
         {"ridgeline-level 1\nscale 0 1\n", 2, "scale must be positive"},
         {"ridgeline-level 1\nshift 1x\n", 2, "bad number '1x'"},
+        // Every number within what its structure allows.
+        {"ridgeline-level 1\nsegment 1e30 120\n0 0\n", 2,
+         "number '1e30' in 'segment WIDTH HEIGHT' is out of range"},
+        {"ridgeline-level 1\nsegment 800 120\n0 3e38\n", 3, "point '0 3e38' lies more than its box's size"},
+        {"ridgeline-level 1\nsegment 800 120\n26 0\n", 3, "lies more than its box's size"},
+        {"ridgeline-level 1\nmodule 800 120 1e30 0 2\n", 2, "number '1e30' in 'module"},
+        {"ridgeline-level 1\nmodule 800 120 0 0 100000\n", 2, "out of range (1 to 99)"},
+        {"ridgeline-level 1\nshift -1e38\n", 2, "number '-1e38' in 'shift DX' is out of range"},
+        {"ridgeline-level 1\nscale 1e38 1\n", 2, "out of range (0.25 to 8)"},
+        {"ridgeline-level 1\ncreateBridge 96 100000\n", 2,
+         "number '100000' in 'createBridge Y COUNT' is out of range (1 to 64)"},
+        {"ridgeline-level 1\naddStaticWood2 1e37 105\n", 2, "out of range (-262144 to 262144)"},
+        {"ridgeline-level 1\naddReward 100 100 5\n", 2, "out of range (1 to 4)"},
+        {"ridgeline-level 1\naddStone 100 100 0\n", 2, "out of range (1 to 8)"},
+        {"ridgeline-level 1\naddPumpkin 100 1e9 1\n", 2, "out of range (-4096 to 4096)"},
+        {"ridgeline-level 1\nfoo123456789012345678901234567890123456789012345678901234567890\n", 2,
+         "unknown keyword 'foo1234567890123456789012345678901234567...'"},
     };
     for (const Case& c : cases) {
         LevelData data;
@@ -247,8 +266,14 @@ TEST(TerrainLevelData, ReportsErrorsWithFileAndLine) {
             << "a bad file leaves the level empty";
     }
 
+    // A track far longer than any level (its coins and trees would fill the memory).
+    std::string longTrack = "ridgeline-level 1\n";
+    for (int i = 0; i < 20; ++i) longTrack += "segment 4000 120\n0 0\n";
     LevelData data;
     LevelDataError error;
+    EXPECT_FALSE(data.parse(longTrack, "level99.txt", &error));
+    EXPECT_EQ(error.text(), "level99.txt: the track is 80040 points long, longer than 65536");
+
     EXPECT_FALSE(data.readFile(kLevelDir + "no-such-level.txt", &error));
     EXPECT_EQ(error.line, 0);
     EXPECT_NE(error.text().find("no-such-level.txt: cannot open"), std::string::npos) << error.text();

@@ -185,6 +185,38 @@ TEST(TerrainPolygon, BandHasNineVerticesPerPointAndClosesTheOutline) {
     rl::AutoreleasePool::drain();
 }
 
+// A floating piece of ground has grass on top only: its underside and steep sides show the fill.
+TEST(TerrainPolygon, UpperEdgesOnlyLeavesUndersidesAndCliffsBare) {
+    TerrainTestTextures textures;
+    // Clockwise, as the modules run: up the left side, along the top, down the right, back below.
+    const Vec2 box[] = {{0, 0}, {0, 64}, {64, 64}, {64, 0}};
+    PRFilledPolygon* p = PRFilledPolygon::filledPolygonWithPoints(box, 4, nullptr, true, true);
+    ASSERT_EQ(p->getBorderCount(), 6) << "the top edge's quad alone, no joints";
+    for (int i = 0; i < 6; ++i) EXPECT_GE(p->getBorderVertices()[i].y, 64) << i;
+    EXPECT_EQ(PRFilledPolygon::filledPolygonWithPoints(box, 4, nullptr, true)->getBorderCount(), 36)
+        << "every edge without the flag";
+    // The same box the other way round: its top edge still, whose band then lies inside.
+    const Vec2 reversed[] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    p = PRFilledPolygon::filledPolygonWithPoints(reversed, 4, nullptr, true, true);
+    ASSERT_EQ(p->getBorderCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_GE(p->getBorderVertices()[i].y, 64 - 18) << i;
+
+    struct Edge {
+        Vec2 p, q;
+        bool upper;
+    } edges[] = {
+        {{0, 0}, {10, 0}, true},    {{0, 0}, {10, 10}, true}, {{0, 0}, {10, -10}, true},
+        {{0, 0}, {10, 28}, false},  {{0, 0}, {0, 10}, false}, {{0, 0}, {-10, 0}, false},
+        {{0, 0}, {-10, -1}, false}, {{0, 0}, {10, 17}, true},
+    };
+    for (const Edge& e : edges)
+        EXPECT_EQ(PRFilledPolygon::isUpperEdge(e.p, e.q), e.upper) << e.q.x << "," << e.q.y;
+    // A joint only where two grassy edges meet: a roof of two slopes gets one between them.
+    const Vec2 roof[] = {{0, 0}, {0, 20}, {40, 40}, {80, 20}, {80, 0}};
+    EXPECT_EQ(PRFilledPolygon::filledPolygonWithPoints(roof, 5, nullptr, true, true)->getBorderCount(), 15);
+    rl::AutoreleasePool::drain();
+}
+
 TEST(TerrainPolygon, DrawsTheFillAloneThenTheBandThroughItsTransform) {
     ScopedTestTexture picture("terrain-test-32.png", 32);
     rl::Texture* tex = picture.texture;

@@ -70,7 +70,8 @@ TEST_F(DemoSceneTest, TiltTurnsTheBikeAndBackEnds) {
     mapper.key("Right", true);
     mapper.frame();
     frames(1);
-    EXPECT_FLOAT_EQ(demo->bikeTilt(), 0.5f);
+    EXPECT_FLOAT_EQ(demo->bikeTilt(), mapper.lastSample());
+    EXPECT_GT(demo->bikeTilt(), 0);
     EXPECT_FALSE(rl::Director::shared()->isEnded());
     mapper.key("Escape", true);
     frames(1);

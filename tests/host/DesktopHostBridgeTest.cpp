@@ -196,4 +196,64 @@ TEST(Settings, ReadFromTheXdgConfigFolder) {
     EXPECT_EQ(Settings::load(dir + "/none.ini").webSite, Settings::kDefaultWebSite);
 }
 
+// A settings file linked to /dev/zero, a folder or a huge file: one clear line, and the defaults.
+TEST(Settings, OnlyARegularFileOfASensibleSizeIsRead) {
+    const std::string dir = ::testing::TempDir() + "/rl_cfg_odd_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string zero = dir + "/zero.ini", folder = dir + "/folder.ini", big = dir + "/big.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(big) << "web_site = mirror.example.net\n"
+                       << std::string(Settings::kMaxFileBytes, '#') << "\n";
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {zero, "is not a regular file"}, {folder, "is a directory"}, {big, "is larger than 65536 bytes"}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Settings::load(c.path).webSite, Settings::kDefaultWebSite) << c.path;
+        EXPECT_TRUE(log.has("settings " + c.path + ": cannot read: " + c.reason + "; using the defaults"))
+            << (log.lines.empty() ? "" : log.lines.back());
+    }
+    std::remove(zero.c_str());
+    std::remove(big.c_str());
+    rmdir(folder.c_str());
+    rmdir(dir.c_str());
+}
+
 }  // namespace
+
+// No browser: an opener that cannot start, or one that starts and fails (a stand-in xdg-open that
+// exits 3, as xdg-open does when it finds no browser), is said in the log.
+TEST(DesktopHostBridge, SaysWhenNoBrowserCouldBeOpened) {
+    const std::string page = "https://www.ridgeline-game.example/";
+    {
+        DesktopHostBridge b{Settings()};
+        b.setLauncher([](const std::vector<std::string>&) { return false; });
+        LogCapture log;
+        b.openURL(page);
+        EXPECT_TRUE(log.has("no web browser could be opened: xdg-open could not be started"));
+    }
+    std::string dir = ::testing::TempDir() + "/rl_nobrowser_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    {
+        std::ofstream f(dir + "/xdg-open");
+        f << "#!/bin/sh\nexit 3\n";
+    }
+    chmod((dir + "/xdg-open").c_str(), 0700);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    DesktopHostBridge::takeOpenerFailure();
+    DesktopHostBridge b{Settings()};
+    LogCapture log;
+    b.openURL(page);
+    for (int i = 0; i < 300 && !log.has("no web browser"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        b.frame();
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(log.has("no web browser could be opened: xdg-open found no browser"));
+    unlink((dir + "/xdg-open").c_str());
+    rmdir(dir.c_str());
+}

@@ -2,6 +2,9 @@
 // keys, tilt and lifecycle calls the game's handlers see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "DeviceMapper.h"
@@ -40,6 +43,7 @@ public:
     void touchesMoved(const rl::TouchSet& s) override { touches("moved", s); }
     void touchesEnded(const rl::TouchSet& s) override { touches("ended", s); }
     void keyBackClicked() override { log.push_back("back"); }
+    void keyRestartClicked() override { log.push_back("restart"); }
     void didAccelerate(const rl::Acceleration& a) override { tilts.push_back(a.x); }
 };
 
@@ -125,52 +129,79 @@ TEST_F(DeviceMapperTest, EscapeBackspaceAndPadStartAreTheBackKey) {
     EXPECT_EQ(deliver(), (std::vector<std::string>{"back", "back", "back", "back"}));
 }
 
-TEST_F(DeviceMapperTest, ArrowsAndStickTiltOncePerFrame) {
+TEST_F(DeviceMapperTest, EverySourceTiltsOncePerFrameOnTopOfTheRestingHand) {
+    auto axis = [](int id, float value) {
+        auto e = ev(Kind::PadAxis, 0, 0, {}, id);
+        e.value = value;
+        return e;
+    };
+    const float k0 = DeviceMapper::keyTilt(0);
     struct Step {
         std::vector<rl::DeviceEvent> events;
-        float tilt;
+        float script;  // the script's tilt from this frame on
+        float tilt;    // what the keys, the stick and the script ask for
     };
     const std::vector<Step> steps = {
-        {{}, 0.0f},
-        {{keyEv(Kind::KeyDown, "Left")}, -0.5f},
-        {{keyEv(Kind::KeyDown, "Right")}, 0.0f},  // both held cancel out
-        {{keyEv(Kind::KeyUp, "Left")}, 0.5f},
-        {{keyEv(Kind::KeyUp, "Right"), ev(Kind::PadAxis, 0, 0, {}, 0)}, 0.0f},
-        {{[] {
-             auto e = ev(Kind::PadAxis);
-             e.value = 1.0f;
-             return e;
-         }()},
-         0.5f},
-        {{[] {
-             auto e = ev(Kind::PadAxis);
-             e.value = -0.1f;
-             return e;
-         }()},
-         0.0f},  // dead zone
-        {{[] {
-             auto e = ev(Kind::PadAxis);
-             e.value = -0.575f;
-             return e;
-         }()},
-         -0.25f},
-        {{[] {
-             auto e = ev(Kind::PadAxis, 0, 0, {}, 1);
-             e.value = 1.0f;
-             return e;
-         }()},
-         -0.25f},  // other axis
+        {{}, 0, 0.0f},  // a desktop at rest
+        {{keyEv(Kind::KeyDown, "Left")}, 0, -k0},
+        {{keyEv(Kind::KeyDown, "Right")}, 0, k0 - DeviceMapper::keyTilt(1)},  // against each other
+        {{keyEv(Kind::KeyUp, "Left")}, 0, DeviceMapper::keyTilt(1)},
+        {{keyEv(Kind::KeyUp, "Right"), axis(0, 0)}, 0, 0.0f},
+        {{axis(0, 1.0f)}, 0, 0.5f},
+        {{axis(0, -0.1f)}, 0, 0.0f},  // dead zone
+        {{axis(0, -0.575f)}, 0, -0.25f},
+        {{axis(1, 1.0f)}, 0, -0.25f},  // other axis
+        {{axis(0, 0)}, 0.3f, 0.3f},    // a script's tilt
+        {{}, -0.002f, -0.002f},        // a script that cancels the hand's bias still reads
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
         for (const auto& e : steps[i].events) mapper.handle(e);
+        mapper.setScriptTilt(steps[i].script);
+        EXPECT_NEAR(mapper.tiltX(), steps[i].tilt, 1e-5);
         mapper.frame();
         deliver();
         ASSERT_EQ(receiver.tilts.size(), i + 1);
-        EXPECT_NEAR(receiver.tilts.back(), steps[i].tilt, 1e-5) << "step " << i;
+        const float x = receiver.tilts.back();
+        EXPECT_NE(x, 0.0f);
+        EXPECT_EQ(x, mapper.lastSample());
+        EXPECT_NEAR(x - steps[i].tilt, host::RestingHand::kBias, host::RestingHand::kTremor + 1e-6f);
     }
     mapper.setScriptTilt(0.9f);
     mapper.handle(keyEv(Kind::KeyDown, "Right"));
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.95f);
+    for (int i = 0; i < DeviceMapper::kKeyRampFrames; ++i) mapper.frame();
     EXPECT_FLOAT_EQ(mapper.tiltX(), 1.0f);  // clamped to 1 g
+}
+
+TEST(RestingHand, ReadsABiasWithATremorThatNeverCrossesZeroAndLeavesRandAlone) {
+    std::srand(42);
+    const int expected = std::rand();
+    std::srand(42);
+    host::RestingHand a, b;
+    float lo = 1, hi = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const float x = a.sample();
+        ASSERT_EQ(x, b.sample());  // the same every run, whatever the seed
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    EXPECT_GT(lo, 0.0f);
+    EXPECT_GE(lo, host::RestingHand::kBias - host::RestingHand::kTremor);
+    EXPECT_LE(hi, host::RestingHand::kBias + host::RestingHand::kTremor);
+    EXPECT_GT(hi - lo, host::RestingHand::kTremor);  // it does tremble
+    EXPECT_EQ(std::rand(), expected);                // the game's random sequence is untouched
+}
+
+TEST(KeyTilt, GrowsWhileHeldUpToItsFullLean) {
+    EXPECT_FLOAT_EQ(DeviceMapper::keyTilt(0), DeviceMapper::kKeyTiltStart);
+    float before = 0;
+    for (int n = 0; n <= DeviceMapper::kKeyRampFrames; ++n) {
+        EXPECT_GT(DeviceMapper::keyTilt(n), before) << n;
+        before = DeviceMapper::keyTilt(n);
+    }
+    EXPECT_FLOAT_EQ(DeviceMapper::keyTilt(DeviceMapper::kKeyRampFrames), DeviceMapper::kKeyTiltFull);
+    EXPECT_FLOAT_EQ(DeviceMapper::keyTilt(100000), DeviceMapper::kKeyTiltFull);
 }
 
 TEST_F(DeviceMapperTest, BoundKeysHoldAReservedFinger) {
@@ -191,6 +222,43 @@ TEST_F(DeviceMapperTest, BoundKeysHoldAReservedFinger) {
                                                "began " + std::to_string(leftId) + " 50,60"};
     EXPECT_EQ(deliver(), expected);
     EXPECT_FLOAT_EQ(mapper.tiltX(), 0.0f);  // a bound arrow presses instead of tilting
+}
+
+TEST_F(DeviceMapperTest, RAndPadYAreTheRestartKey) {
+    mapper.handle(keyEv(Kind::KeyDown, "R"));
+    mapper.handle(keyEv(Kind::KeyDown, "R", true));  // auto-repeat: ignored
+    mapper.handle(keyEv(Kind::KeyUp, "R"));
+    mapper.handle(ev(Kind::PadButtonDown, 0, 0, "y"));
+    mapper.handle(ev(Kind::PadButtonUp, 0, 0, "y"));
+    mapper.key("r", true);  // a script's key
+    EXPECT_EQ(deliver(), (std::vector<std::string>{"restart", "restart", "restart"}));
+    EXPECT_EQ(DeviceMapper::canonicalKey("r"), "R");
+}
+
+TEST_F(DeviceMapperTest, AHeldKeyFollowsItsBindingToTheNextScreen) {
+    rl::KeyTouchMap& map = rl::KeyTouchMap::instance();
+    const int up = map.fingerIdFor("Up");
+    const std::string id = std::to_string(up);
+    mapper.handle(keyEv(Kind::KeyDown, "Up"));  // nothing binds it yet: nothing happens
+    mapper.frame();
+    map.bind("Up", {400, 100});  // the race arrives
+    mapper.frame();
+    map.unbind("Up");  // and leaves for the next race, which binds it afresh in the same frame
+    map.bind("Up", {410, 100});
+    mapper.frame();
+    mapper.frame();
+    map.unbind("Up");  // a screen without it
+    mapper.frame();
+    const std::vector<std::string> expected = {"began " + id + " 400,100", "ended " + id + " 400,100",
+                                               "began " + id + " 410,100", "ended " + id + " 410,100"};
+    EXPECT_EQ(deliver(), expected);
+    // A held arrow that loses its binding tilts instead.
+    map.bind("Left", {50, 60});
+    mapper.handle(keyEv(Kind::KeyDown, "Left"));
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.0f);
+    map.unbind("Left");
+    mapper.frame();
+    EXPECT_LT(mapper.tiltX(), 0.0f);
 }
 
 TEST_F(DeviceMapperTest, GamepadAAndBAreUpAndDown) {

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,6 +139,60 @@ TEST(EndToEnd, HeadlessScreenshotFailsClearly) {
     EXPECT_NE(access(png.c_str(), F_OK), 0);
 }
 
+// A disk that takes no more (a file size limit stands in for a full disk): the picture is reported
+// as not written, the run exits 1 and no empty or cut file is left, for --screenshot and for shot.
+TEST(EndToEnd, APictureTheDiskCannotTakeExitsOneAndLeavesNoFile) {
+    const std::string png = tempPath("full.png"), script = tempPath("full-script.txt");
+    std::ofstream(script) << "wait 5\nshot " << png << "\nwait 2\n";
+    const std::vector<std::vector<std::string>> runs = {
+        {"--frames", "20", "--window", "640x360", "--screenshot", png},
+        {"--frames", "20", "--window", "640x360", "--script", script},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[4]);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 8192;  // room for the log and the profile, not for a picture
+        auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        GameRun r = runGame(args);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("png: cannot write " + png + ": cannot write: File too large"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(access(png.c_str(), F_OK), 0);
+    }
+    std::remove(script.c_str());
+}
+
+// --level N of a level whose file is missing: the reason, exit 1, and no race (so nothing stored).
+TEST(EndToEnd, ADirectRaceOfALevelThatCannotBeBuiltExitsOne) {
+    const std::string root = tempPath("broken-levels");
+    ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root + "/levels").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(RL_BUILD_DIR "/assets", (root + "/assets").c_str()), 0);
+    {
+        std::ifstream in(RL_SOURCE_DIR "/game/levels/level01.txt", std::ios::binary);
+        std::ofstream(root + "/levels/level01.txt", std::ios::binary) << in.rdbuf();
+    }
+    setenv("RIDGELINE_ASSETS", (root + "/assets").c_str(), 1);
+    GameRun r =
+        runGame({"--headless", "--level", "2", "--frames", "300", "--trace", "--data-dir", root + "/data"});
+    unsetenv("RIDGELINE_ASSETS");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("can not open file " + root + "/levels/level02.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("level 2 cannot be played"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("trace: race end"), std::string::npos) << r.err;
+    EXPECT_NE(access((root + "/data/profiledata").c_str(), F_OK), 0) << "nothing stored";
+    std::remove((root + "/levels/level01.txt").c_str());
+    std::remove((root + "/assets").c_str());
+    rmdir((root + "/levels").c_str());
+    rmdir(root.c_str());
+}
+
 TEST(EndToEnd, ScriptDrivesTheGameAndTakesShots) {
     std::string script = tempPath("script.txt"), a = tempPath("a.png"), b = tempPath("b.png");
     std::ofstream(script) << "# a short session\n"
@@ -171,7 +227,7 @@ TEST(EndToEnd, BadCommandLinesAndScriptsExitWithCode2) {
         {{"--level", "91"}, "--level: bad value '91'"},
         {{"--host", "geneAD:0=1"}, "--host: bad value 'geneAD:0=1'"},
         {{"--script", script}, "script " + script + ":2: missing arguments"},
-        {{"--script", script + ".missing"}, "cannot open"},
+        {{"--script", script + ".missing"}, "cannot read"},
     };
     for (const auto& c : cases) {
         GameRun r = runGame(c.args);

@@ -1,6 +1,7 @@
 // Input scripts: every command parses, malformed lines report file and line, and the player hands
 // each command over on the right frame.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -127,8 +128,38 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
     EXPECT_FALSE(InputScript::load(path, s, error));
     EXPECT_EQ(error, "script " + path + ":2: unknown command 'bogus'");
     EXPECT_FALSE(InputScript::load(path + ".missing", s, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos);
+    EXPECT_NE(error.find("cannot read: No such file"), std::string::npos) << error;
     std::remove(path.c_str());
+}
+
+// /dev/zero or a FIFO would be read forever, a folder would run with no script at all.
+TEST(InputScript, OnlyARegularFileOfASensibleSizeIsAScript) {
+    const std::string fifo = ::testing::TempDir() + "/script_fifo";
+    const std::string big = ::testing::TempDir() + "/script_big.txt";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream out(big);
+        const std::string line = "wait 1\n";
+        for (std::size_t n = 0; n <= InputScript::kMaxFileBytes; n += line.size()) out << line;
+    }
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {::testing::TempDir(), "is a directory"},
+        {fifo, "is a FIFO, not a regular file"},
+        {big, "is larger than 4194304 bytes"},
+    };
+    for (const auto& c : cases) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::load(c.path, s, error)) << c.path;
+        EXPECT_EQ(error, "script " + c.path + ": cannot read: " + c.reason);
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 TEST(InputScript, CommandsRunOnTheirFrames) {

@@ -198,8 +198,11 @@ TEST_F(WholeGame, ScriptVisitsEveryScreenRidesLevelOneAndBuysABike) {
     EXPECT_EQ(intAt(profile, kWheelAt), 1);
     EXPECT_EQ(intAt(profile, kGearAt), 0);
     // A fresh purse of 500, what the rides brought in (none of them hit anything that costs coins)
-    // and the 200 the bike cost.
-    EXPECT_EQ(intAt(profile, kCoinsAt), 500 + raceCoins - 200);
+    // and the 200 the bike cost; the race of level 2 has no end line, and may pick up a coin or two
+    // of the scatter by its start before it is paused.
+    const int level2Coins = intAt(profile, kCoinsAt) - (500 + raceCoins - 200);
+    EXPECT_GE(level2Coins, 0);
+    EXPECT_LE(level2Coins, 10);
     EXPECT_EQ(intAt(profile, kSettingsAt), 1);  // the splash stored the sound flag as on
 }
 

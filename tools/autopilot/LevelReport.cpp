@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "MakeFolders.h"
 #include "ProfilePicture.h"
 
 namespace {
@@ -25,19 +26,6 @@ bool better(const RideResult& a, const RideResult& b) {
     if (a.finished() != b.finished()) return a.finished();
     if (a.finished()) return a.seconds < b.seconds;
     return a.endX > b.endX;
-}
-
-bool makeDirs(const std::string& dir) {
-    std::string path;
-    std::stringstream parts(dir);
-    std::string part;
-    if (!dir.empty() && dir[0] == '/') path = "/";
-    while (std::getline(parts, part, '/')) {
-        if (part.empty()) continue;
-        path += part + "/";
-        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 std::string levelPicture(int level) {
@@ -117,7 +105,7 @@ LevelEntry LevelReport::rideLevel(int level, const ReportOptions& options, bool 
 // ---- workers
 
 bool LevelReport::run() {
-    if (!makeDirs(options_.outDir)) {
+    if (!makeFolders(options_.outDir)) {
         std::fprintf(stderr, "autopilot: cannot create %s: %s\n", options_.outDir.c_str(),
                      std::strerror(errno));
         return false;

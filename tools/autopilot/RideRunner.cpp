@@ -85,7 +85,10 @@ RideResult RideRunner::ride(const RideSetup& setup, TrackSurvey* survey) {
         const unsigned long first = fixture.frameNumber();
         bool fell = false;
         for (int f = 0; f < limit && !race->raceOver; ++f) {
-            pilot.drive();
+            if (setup.rider)
+                setup.rider(fixture, f);
+            else
+                pilot.drive();
             const bool wasWhole = !race->moto->Destroyed();
             fixture.frames(1);
             ++r.frames;

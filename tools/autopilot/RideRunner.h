@@ -1,11 +1,14 @@
 #pragma once
 // One ride of one level by the autopilot: the race built as the game builds it (RaceFixture,
 // headless), one riding style, frame by frame until the race ends.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Autopilot.h"
 #include "TrackSurvey.h"
+
+class RaceFixture;
 
 struct RideSetup {
     int level = 1;
@@ -17,6 +20,9 @@ struct RideSetup {
     unsigned seed = 1000;   // the C library's generator starts at seed + level
     bool verbose = false;   // a line of the bike's state every verboseEvery frames on standard error
     int verboseEvery = 30;
+    // Another rider in the autopilot's place: called before each frame of the race (0, 1, ...)
+    // with the race as the last frame left it.
+    std::function<void(RaceFixture&, int frame)> rider;
 };
 
 struct RideResult {

@@ -1,6 +1,7 @@
 // libFuzzer target for the profile reader: whatever a profile file holds, loading it must not
-// crash, and every value that indexes a table must come out in range. Values the file holds in
-// range are kept, and what loads saves and loads again unchanged.
+// crash, and every value must come out in the range the game plays with (an owned bike and gear,
+// scores 0..0xffff with level 1 open, a purse of at least 0, a sound flag of -1, 0 or 1). Values the file
+// holds in range are kept, and what loads saves and loads again unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "state/GameManager.h"
 #include "state/GameState.h"
 
 namespace {
@@ -27,6 +29,16 @@ void checkInRange(const GameState& gs) {
     for (int p : gs.products) {
         if (p != 0 && p != 1) fail("product flag out of range", p);
     }
+    if (!gs.havingProduct(GameManager::getProductForBike(gs.activeBike)))
+        fail("active bike not owned", gs.activeBike);
+    if (!gs.havingProduct(GameManager::getProductForRiderGear(gs.riderGearLevel)))
+        fail("rider gear not owned", gs.riderGearLevel);
+    for (int s : gs.levelScores) {
+        if (s < 0 || s > GameState::kUnlocked) fail("score out of range", s);
+    }
+    if (gs.getScore(1) == 0) fail("level 1 locked", 0);
+    if (gs.coins < 0) fail("negative purse", gs.coins);
+    if (gs.settings[0] < -1 || gs.settings[0] > 1) fail("sound flag out of range", gs.settings[0]);
 }
 
 // Keeps the answers below from being optimised away.
@@ -52,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // A current-layout file's purse and in-range choices are taken as they stand.
     if (size >= 504) {
-        if (gs.coins != valueAt(data, 500)) fail("purse not taken from the file", gs.coins);
+        if (valueAt(data, 500) >= 0 && gs.coins != valueAt(data, 500))
+            fail("purse not taken from the file", gs.coins);
         int bike = valueAt(data, 492);
-        if (bike >= 0 && bike < GameState::kBikeCount && gs.activeBike != bike)
+        if (bike >= 0 && bike < GameState::kBikeCount &&
+            gs.havingProduct(GameManager::getProductForBike(bike)) && gs.activeBike != bike)
             fail("valid bike replaced", bike);
     }
 

@@ -259,6 +259,30 @@ def icon(svg, name, cx, cy, s, fill=CAP, ink=CAP_INK):
     elif name == "info":
         svg.circle(cx, cy - h * 0.52, h * 0.2, fill=fill, stroke=ink, sw=sw * 0.8)
         svg.rect(cx - h * 0.2, cy - h * 0.18, h * 0.4, h * 0.95, rx=h * 0.1, fill=fill, stroke=ink, sw=sw * 0.8)
+    elif name == "watch":
+        # An eye: the run seen again.
+        d = "M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z" % (
+            fmt(cx - h * 0.9), fmt(cy), fmt(cx), fmt(cy - h * 0.95), fmt(cx + h * 0.9), fmt(cy),
+            fmt(cx), fmt(cy + h * 0.95), fmt(cx - h * 0.9), fmt(cy))
+        svg.path(d, fill=fill, stroke=ink, sw=sw)
+        svg.circle(cx, cy, h * 0.34, fill=ink)
+        svg.circle(cx - h * 0.1, cy - h * 0.1, h * 0.1, fill=fill)
+    elif name in ("ghost_on", "ghost_off"):
+        # A little ghost: round head, wavy hem; crossed out when the ghost is off.
+        top, hem, w = cy - h * 0.75, cy + h * 0.6, h * 0.62
+        d = "M%s,%s L%s,%s A%s,%s 0 0 1 %s,%s L%s,%s" % (
+            fmt(cx - w), fmt(hem), fmt(cx - w), fmt(top + w), fmt(w), fmt(w), fmt(cx + w), fmt(top + w),
+            fmt(cx + w), fmt(hem))
+        for i in range(3):
+            x0 = cx + w - i * (2 * w / 3)
+            d += " Q%s,%s %s,%s" % (fmt(x0 - w / 6), fmt(hem - h * 0.25), fmt(x0 - w / 3), fmt(hem))
+        svg.path(d + " Z", fill=fill, stroke=ink, sw=sw)
+        for dx in (-0.25, 0.25):
+            svg.circle(cx + dx * h, cy - h * 0.25, h * 0.11, fill=ink)
+        if name == "ghost_off":
+            for a, b in (((-0.85, -0.85), (0.85, 0.85)),):
+                svg.line(cx + a[0] * h, cy + a[1] * h, cx + b[0] * h, cy + b[1] * h, stroke=ink, sw=h * 0.34)
+                svg.line(cx + a[0] * h, cy + a[1] * h, cx + b[0] * h, cy + b[1] * h, stroke="#ff5a3c", sw=h * 0.17)
     elif name in ("sound_on", "sound_off"):
         svg.poly(P([(-0.8, -0.3), (-0.35, -0.3), (0.15, -0.75), (0.15, 0.75), (-0.35, 0.3), (-0.8, 0.3)]),
                  fill=fill, stroke=ink, sw=sw)

@@ -80,24 +80,37 @@ class Runner:
                 continue
             real = os.path.realpath(path)
             os.unlink(path)
-            if how == "cut":
+            if how in ("cut", "half"):
+                # Binary files keep their first bytes; a text file stops inside a line.
                 with open(real, "rb") as f:
                     data = f.read()
                 with open(path, "wb") as f:
-                    f.write(data[:64])
+                    f.write(data[:64] if how == "cut" else data[: len(data) // 2 + 7])
             elif how == "header":
                 with open(path, "w") as f:
                     f.write("ridgeline-levle 1\nsegment 800 200\n0 0\n1 0\n")
         return copy
 
-    def run(self, case, data, extra_env=None, setup=None, after=None, fsize=None):
+    def game_alone(self, case_dir):
+        """The game where no assets or levels lie beside it, so that it finds only the copy the
+        case made (a hard link where the file system allows, else a copy)."""
+        folder = os.path.join(case_dir, "bin")
+        os.makedirs(folder)
+        game = os.path.join(folder, "ridgeline")
+        try:
+            os.link(self.game, game)
+        except OSError:
+            shutil.copy2(self.game, game)
+        return game
+
+    def run(self, case, data, extra_env=None, setup=None, after=None, fsize=None, game=None):
         """Runs the game for one case; setup/after are shell lines run inside the mount namespace
         around it. Returns (verdict, stderr)."""
         args = ["--seed", "3", "--data-dir", data, "--trace"] + case.args
         if case.headless:
             args.insert(0, "--headless")
         env = harness.sanitizer_env(dict({"RIDGELINE_ASSETS": self.assets}, **(extra_env or {})))
-        cmd = [self.game] + args
+        cmd = [game or self.game] + args
         if setup or after:
             shell = "%s\n\"$@\"\nrc=$?\n%s\nexit $rc" % (setup or ":", after or ":")
             cmd = (self.mount or []) + ["sh", "-c", shell, "sh"] + cmd
@@ -206,8 +219,7 @@ def main():
         thunk = lambda c=c, out=out: r.run(c, out, fsize=100)
     record(c, lambda c=c, t=thunk, out=out: check(c, *t(), saved, os.path.join(out, "profiledata")))
 
-    c = Case("screenshot on a full disk", expect_exit=(1,), headless=False, names=["shot.png"],
-             known="a failed screenshot is reported as written")
+    c = Case("screenshot on a full disk", expect_exit=(1,), headless=False, names=["shot.png"])
     d = case_dir(c.name)
     shots = os.path.join(d, "shots")
     os.makedirs(shots)
@@ -225,10 +237,9 @@ def main():
     record(c, lambda c=c, t=thunk: check(c, *t()))
 
     for name, make, forbid, known in [
-        ("profile is a directory", lambda p: os.mkdir(p), ["old_version", "read data"],
-         "a directory as profile is read as an old one"),
+        ("profile is a directory", lambda p: os.mkdir(p), ["old_version", "read data"], None),
         ("profile is a dangling link", lambda p: os.symlink(p + ".gone", p), [], None),
-        ("profile is a FIFO", lambda p: os.mkfifo(p), [], "a FIFO as profile blocks start-up"),
+        ("profile is a FIFO", lambda p: os.mkfifo(p), [], None),
     ]:
         c = Case(name, names=["profiledata"], known=known, forbid=forbid, timeout=15, args=["--frames", "60"])
         data = os.path.join(case_dir(c.name), "data")
@@ -238,23 +249,26 @@ def main():
 
     # ---- pictures, sounds, the font, level files
     for name, victim, how, headless, args, exits, known in [
-        ("missing picture", "play.png", "gone", False, ["--frames", "400"], (0, 1), None),
-        ("truncated picture", "effectOnNormal.png", "cut", False, ["--frames", "400"], (0, 1), None),
+        ("missing picture (an atlas page)", "atlas-menus-0.png", "gone", False, ["--frames", "400"], (0, 1), None),
+        ("truncated picture (an atlas page)", "atlas-menus-1.png", "cut", False, ["--frames", "400"], (0, 1),
+         None),
+        ("truncated atlas index", "atlas.txt", "half", False, ["--frames", "400"], (0, 1), None),
+        ("atlas index cut after its comment", "atlas.txt", "cut", False, ["--frames", "400"], (0, 1),
+         "an index with no version line is taken silently as no index"),
         ("missing sound", "click.mp3", "gone", False, None, (0, 1), None),
         ("truncated sound", "menubgaudio.mp3", "cut", False, ["--frames", "400"], (0, 1), None),
         ("missing font", "rockextrabold.ttf", "gone", False, ["--frames", "400"], (0, 1), None),
         ("truncated font", "rockextrabold.ttf", "cut", False, ["--frames", "400"], (0, 1), None),
-        ("missing level file", "level01.txt", "gone", True, ["--level", "1", "--frames", "200"], (1,),
-         "a missing level file passes the race"),
-        ("broken level file", "level01.txt", "header", True, ["--level", "1", "--frames", "200"], (1,),
-         "a broken level file passes the race"),
+        ("missing level file", "level02.txt", "gone", True, ["--level", "2", "--frames", "200"], (1,), None),
+        ("broken level file", "level02.txt", "header", True, ["--level", "2", "--frames", "200"], (1,), None),
     ]:
         c = Case(name, names=[victim], headless=headless, expect_exit=exits, known=known, forbid=["outcome=passed"])
         d = case_dir(c.name)
         assets = r.assets_without(d, victim, how)
         c.args = args or ["--script", script(d, MENU_SCRIPT)]
-        record(c, lambda c=c, d=d, assets=assets: check(
-            c, *r.run(c, os.path.join(d, "data"), extra_env={"RIDGELINE_ASSETS": assets})))
+        game = r.game_alone(d)
+        record(c, lambda c=c, d=d, assets=assets, game=game: check(
+            c, *r.run(c, os.path.join(d, "data"), extra_env={"RIDGELINE_ASSETS": assets}, game=game)))
 
     # ---- input that never ends, input that is no file
     d = case_dir("endless input")
@@ -263,12 +277,9 @@ def main():
     os.makedirs(os.path.join(config, "ridgeline"))
     os.symlink("/dev/zero", os.path.join(config, "ridgeline", "settings.ini"))
     for c, env in [
-        (Case("script is /dev/zero", expect_exit=(2,), names=["/dev/zero"], args=["--script", "/dev/zero"],
-              known="a script is read whole, whatever it is"), None),
-        (Case("script is a directory", expect_exit=(2,), names=[d], args=["--script", d],
-              known="a directory as script runs with no script"), None),
-        (Case("settings.ini is /dev/zero", expect_exit=(0, 1), names=["settings.ini"],
-              known="settings are read whole, whatever they are"), {"XDG_CONFIG_HOME": config}),
+        (Case("script is /dev/zero", expect_exit=(2,), names=["/dev/zero"], args=["--script", "/dev/zero"]), None),
+        (Case("script is a directory", expect_exit=(2,), names=[d], args=["--script", d]), None),
+        (Case("settings.ini is /dev/zero", expect_exit=(0, 1), names=["settings.ini"]), {"XDG_CONFIG_HOME": config}),
     ]:
         c.args += ["--frames", "30"]
         c.timeout = 15

@@ -85,7 +85,8 @@ def kill_once(game, work, index, seed, env):
         return verdict.kind, "restart: " + verdict.detail
     if "read data" not in err:
         return "lost", "restart did not read the profile: " + harness.last_line(err)
-    left = sorted(set(os.listdir(data)) - {"profiledata", "script.txt"})
+    # Whatever a killed save left is swept when the game starts (the replays folder is the game's).
+    left = sorted(set(os.listdir(data)) - {"profiledata", "script.txt", "replays"})
     if left:
         return "lost", "left behind after the restart: " + ", ".join(left)
     return "ok", ""

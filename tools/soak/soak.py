@@ -24,11 +24,6 @@ import scripts  # noqa: E402
 COLUMNS = ["runs", "crashes", "sanitizer reports", "leaks", "kills", "bad exits",
            "lost or corrupt profiles", "fuzz executions", "fuzz findings"]
 FUZZ_TARGETS = ["profile_fuzz", "level_fuzz", "script_fuzz"]
-# Faults that are known and not mended yet: with --allow-known they are listed, not counted.
-KNOWN_FAULTS = [
-    ("kills while saving", r"^garage purchases: books dropped",
-     "a purchase is two saves, the debit and then the product"),
-]
 
 
 def soak_run(game, work, index, seed, env):
@@ -159,8 +154,6 @@ def main():
     p.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--unit-tests", metavar="DIR", help="also run every test of this sanitizer build folder")
-    p.add_argument("--allow-known", action="store_true",
-                   help="list the faults known to be not mended yet instead of counting them")
     p.add_argument("--work", help="keep the runs' folders here (default: a temporary folder)")
     a = p.parse_args()
     if not os.path.exists(a.game):
@@ -175,15 +168,9 @@ def main():
     tally = {}
     failures = []
 
-    known = {}
-
     def count(part, kind, detail, args=None):
         row = tally.setdefault(part, dict.fromkeys(COLUMNS, 0))
         row["runs"] += 1
-        for known_part, pattern, reason in KNOWN_FAULTS if a.allow_known else []:
-            if part == known_part and re.search(pattern, detail):
-                known[reason] = known.get(reason, 0) + 1
-                return
         column = {"crash": "crashes", "sanitizer": "sanitizer reports", "leak": "leaks",
                   "killed": "kills", "bad exit": "bad exits", "lost": "lost or corrupt profiles",
                   "not killed": "bad exits"}.get(kind)
@@ -217,8 +204,6 @@ def main():
     rows.append(["total"] + [str(sum(t[c] for t in tally.values())) for c in COLUMNS])
     print_table(rows)
     print("(kills: runs that hung and were stopped at the time limit; the kill test's own SIGKILLs are its runs)")
-    for reason, n in known.items():
-        print("  known fault, not counted: %s (%d)" % (reason, n))
     # A few of each kind of failure, each part's first.
     shown = {}
     for f in failures:

@@ -1,0 +1,149 @@
+// Whole levels ridden by the autopilot, headless, on its recorded inputs: the heaviest level of each
+// kind (31 with its drops, 32 with its plank bridge, 39 with its terrain modules, 42 with its
+// objects) beside level 1.
+//
+// - BM_RecordedRide: the autopilot rides the level once, outside the timing, and its input events
+//   are kept frame by frame; every iteration builds the race again (untimed) and feeds the same
+//   events through the input queue, timing each race frame until the race ends (the frames after
+//   the end are not timed). Then as many bare Box2D steps of a fresh copy of the race's world are
+//   timed, so the ratio of the two shares the machine's moods.
+//
+// Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame), frames (race
+// frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case. Needs the built
+// assets beside the program (or $RIDGELINE_ASSETS).
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Autopilot.h"
+#include "RidingStyle.h"
+#include "base/Log.h"
+#include "bike/MotorCycle.h"
+#include "director/Director.h"
+#include "director/Input.h"
+#include "race/RaceFixture.h"
+#include "race/mainSceneLayer.h"
+
+namespace {
+
+std::string assetRoot() {
+    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "assets";
+    std::string path(exe, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/')) + "/assets";
+}
+
+RaceSetup setupFor(int level) {
+    RaceSetup s;
+    s.level = level;
+    s.assetRoot = assetRoot();
+    return s;
+}
+
+std::unique_ptr<RaceFixture> build(const RaceSetup& s) {
+    std::srand(static_cast<unsigned>(1000 + s.level));  // the same coins and trees every ride
+    return std::make_unique<RaceFixture>(s);
+}
+
+using Recording = std::vector<std::vector<rl::InputEvent>>;
+
+Recording record(const RaceSetup& s) {
+    Recording events;
+    auto fixture = build(s);
+    mainSceneLayer* race = fixture->race();
+    if (!race || !race->moto) return events;
+    Autopilot pilot(*fixture, RidingStyle::all().front());
+    pilot.setRecorder([&](const rl::InputEvent& e) { events.back().push_back(e); });
+    const int limit = (race->timeLeft + 2) * 60;
+    for (int f = 0; f < limit && !race->raceOver; ++f) {
+        events.emplace_back();
+        pilot.drive();
+        fixture->frames(1);
+    }
+    return events;
+}
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_RecordedRide(benchmark::State& state) {
+    const RaceSetup s = setupFor(static_cast<int>(state.range(0)));
+    const Recording events = record(s);
+    if (events.empty()) {
+        state.SkipWithError("the race did not build (assets missing?)");
+        return;
+    }
+    std::vector<double> frames;
+    double stepSeconds = 0;
+    long steps = 0;
+    int rideFrames = 0;
+    for (auto _ : state) {
+        auto fixture = build(s);
+        mainSceneLayer* race = fixture->race();
+        int f = 0;
+        for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
+            for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
+            const auto t0 = std::chrono::steady_clock::now();
+            rl::Director::shared()->mainLoop();
+            frames.push_back(since(t0));
+        }
+        rideFrames = f;
+        fixture = build(s);
+        race = fixture->race();
+        race->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
+        for (int i = 0; i < f; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            race->world->Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
+                              mainSceneLayer::kPositionIterations);
+            stepSeconds += since(t0);
+            ++steps;
+        }
+    }
+    double total = 0;
+    for (double t : frames) total += t;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    const double us = frames.empty() ? 0 : total * 1e6 / static_cast<double>(frames.size());
+    const double stepUs = steps ? stepSeconds * 1e6 / static_cast<double>(steps) : 0;
+    state.counters["us"] = us;
+    state.counters["median_us"] = sorted.empty() ? 0 : sorted[sorted.size() / 2] * 1e6;
+    state.counters["worst_us"] = sorted.empty() ? 0 : sorted.back() * 1e6;
+    state.counters["p99_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100] * 1e6;
+    state.counters["frames"] = rideFrames;
+    state.counters["step_us"] = stepUs;
+    state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
+}
+
+BENCHMARK(BM_RecordedRide)
+    ->ArgName("level")
+    ->Arg(1)
+    ->Arg(31)
+    ->Arg(32)
+    ->Arg(39)
+    ->Arg(42)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The race's own log lines would bury the figures.
+    rl::setLogSink([](const std::string&) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Writes the profile off the game's thread: the newest bytes handed over win, a burst of changes
+// (coins picked up one after another) is written at most once per gap, and an urgent change or a
+// flush is written at once. Every write is whole and atomic (rl::writeFileAtomically).
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ProfileWriter {
+public:
+    // Short enough that a kill loses less than a second of coins.
+    static constexpr std::chrono::milliseconds kGap{400};
+
+    // How the bytes reach the disk; tests hand in a disk of their own.
+    using WriteFunction = std::function<bool(const std::string& path, const unsigned char* data,
+                                             std::size_t size, std::string* reason)>;
+
+    struct Status {
+        unsigned long written = 0;  // writes that succeeded
+        unsigned long failed = 0;   // writes that failed
+        bool lastFailed = false;    // the newest write failed (nothing newer succeeded since)
+        std::string lastReason;     // why it failed
+    };
+
+    explicit ProfileWriter(std::chrono::milliseconds gap = kGap, WriteFunction write = {});
+    // Writes what is still pending, then stops the thread.
+    ~ProfileWriter();
+    ProfileWriter(const ProfileWriter&) = delete;
+    ProfileWriter& operator=(const ProfileWriter&) = delete;
+
+    // Hands over the whole file; replaces bytes not yet written. Urgent skips the gap.
+    void submit(const std::string& path, const unsigned char* data, std::size_t size, bool urgent);
+    // Returns once everything handed over is written (or failed); true when the last write succeeded.
+    bool flush();
+    // What is pending goes without waiting for the gap; returns at once.
+    void hurry();
+    Status status() const;
+    bool idle() const;
+
+private:
+    void run();
+
+    const std::chrono::milliseconds gap_;
+    WriteFunction write_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::string path_;
+    std::vector<unsigned char> bytes_;
+    bool pending_ = false, urgent_ = false, writing_ = false, stopping_ = false;
+    std::chrono::steady_clock::time_point lastWrite_{};
+    Status status_;
+    std::thread thread_;
+};

@@ -1,0 +1,206 @@
+// Replays in the game: a crash and a time-out play again to the same end; the best passed run
+// rides along as a ghost that changes nothing; "Watch" on the result screen plays the run just
+// ridden with the player's profile untouched, and a tap or the back key ends it early.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "director/Input.h"
+#include "hud/ZoomButton.h"
+#include "hud/mainSceneHud.h"
+#include "hud_rig.h"
+#include "race/PassLevelLayer.h"
+#include "replay/RaceGhost.h"
+#include "replay/ReplayFiles.h"
+#include "replay/ReplaySession.h"
+#include "scene/Scene.h"
+
+namespace {
+
+std::shared_ptr<const Replay>& runToPlay() {
+    static std::shared_ptr<const Replay> run;
+    return run;
+}
+rl::Scene* playScene() { return ReplaySession::instance().scenePlaying(runToPlay()); }
+
+PassLevelLayer* resultScreen() {
+    rl::Scene* s = rl::Director::shared()->getRunningScene();
+    if (!s || s->isTransition()) return nullptr;
+    for (rl::Node* child : s->getChildren())
+        if (auto* layer = dynamic_cast<PassLevelLayer*>(child)) return layer;
+    return nullptr;
+}
+
+class ReplayRaceTest : public RaceTest {
+protected:
+    void SetUp() override {
+        RaceTest::SetUp();
+        if (IsSkipped()) return;
+        ReplaySession::instance().install();
+        ReplaySession::instance().setKeepBestRuns(false);
+    }
+    void TearDown() override {
+        ReplaySession::instance().uninstall();
+        runToPlay().reset();
+        RaceTest::TearDown();
+    }
+    // Frames until the race's end line is written (or the limit).
+    void rideToTheEnd(int limitFrames, bool throttle, float tilt) {
+        if (throttle) fixture->holdThrottle();
+        for (int f = 0; f < limitFrames && race()->endLine.empty(); ++f) {
+            if (tilt != 0) fixture->input().accelerometer(tilt, 0, -1);
+            frames(1);
+        }
+        if (throttle) fixture->lift(1);
+    }
+    std::string playAgain(const std::shared_ptr<const Replay>& run) {
+        runToPlay() = run;
+        RaceSetup s = setupFor(run->level);
+        s.surfaceWidth = 1024;  // 4:3, 480 points wide; the run was ridden 568 wide
+        s.surfaceHeight = 768;
+        s.scene = &playScene;
+        start(s);
+        rideToTheEnd(120 * 60, false, 0);
+        return race()->endLine;
+    }
+};
+
+struct Ending {
+    const char* name;
+    bool throttle;
+    float tilt;  // g, every frame
+    const char* reason;
+};
+
+TEST_F(ReplayRaceTest, ACrashAndATimeOutPlayAgainToTheSameEnd) {
+    const Ending endings[] = {
+        {"crash", true, -0.6f, "reason=crash"},  // full throttle leaning back: over it goes
+        {"time-out", false, 0.002f, "reason=timeout"},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        std::srand(3);
+        start(1);
+        rideToTheEnd(120 * 60, e.throttle, e.tilt);
+        const std::string line = race()->endLine;
+        ASSERT_NE(line.find(e.reason), std::string::npos) << line;
+        const auto run = ReplaySession::instance().lastRun();
+        ASSERT_TRUE(run);
+        EXPECT_FALSE(run->passed);
+        EXPECT_EQ(run->designWidth, 568);
+        EXPECT_EQ(playAgain(run), line);
+        EXPECT_TRUE(ReplaySession::instance().playMatched());
+    }
+}
+
+TEST_F(ReplayRaceTest, TheBestRunRidesAlongAsAGhostAndChangesNothing) {
+    statetest::ScratchDir dir;
+    ReplaySession::instance().setKeepBestRuns(true);
+    RaceSetup s = setupFor(1);
+    s.profileDir = dir.path();
+    std::srand(9);
+    start(s);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    const std::string first = race()->endLine;
+    ASSERT_NE(first.find("outcome=passed"), std::string::npos) << first;
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() + "/replays/level01.rlr").c_str(), &st), 0);
+
+    // The same ride again, with the first one's ghost beside it.
+    std::srand(9);
+    start(s);
+    std::vector<RaceGhost*> ghosts;
+    for (rl::Node* child : race()->getChildren())
+        if (auto* g = dynamic_cast<RaceGhost*>(child)) ghosts.push_back(g);
+    ASSERT_EQ(ghosts.size(), 1u);
+    EXPECT_LT(ghosts[0]->getZOrder(), -15);  // under every part of the bike
+    fixture->holdThrottle();
+    for (int f = 0; f < 60 * 60 && race()->endLine.empty(); ++f) {
+        fixture->input().accelerometer(0.002f, 0, -1);
+        frames(1);
+        if (f != 120) continue;
+        ASSERT_TRUE(ghosts[0]->isShowing());
+        // The same inputs: the ghost is where the bike is, give or take the poses' rounding.
+        EXPECT_NEAR(ghosts[0]->getChildren()[0]->getPosition().x, bike()->getPosition().x, 3.0f);
+        int markers = 0;
+        for (rl::Node* n : race()->hud->getChildren())
+            if (n != race()->hud->progressMarker && n->isVisible() &&
+                hudtest::pictureOf(n) == "progress_moto.png")
+                ++markers;
+        EXPECT_EQ(markers, 1);
+    }
+    EXPECT_EQ(race()->endLine, first);
+
+    // Turned off in the profile's settings: no ghost.
+    std::srand(9);
+    start(s);
+    GameState::sharedGameState()->settings[GameState::kGhostSetting] = 0;
+    frames(120);
+    for (rl::Node* child : race()->getChildren()) {
+        if (auto* g = dynamic_cast<RaceGhost*>(child)) {
+            EXPECT_FALSE(g->isVisible());
+        }
+    }
+}
+
+TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
+    std::srand(4);
+    start(1);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    const std::string line = race()->endLine;
+    ASSERT_FALSE(line.empty());
+    PassLevelLayer* result = nullptr;
+    for (int f = 0; f < 600 && !(result = resultScreen()); ++f) frames(1);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->watchButton);
+    GameState* profile = GameState::sharedGameState();
+    const int coins = profile->getCoins(), score = profile->getScore(1);
+    const int lastScore = GameManager::sharedGameManager()->lastScore;
+    statetest::LogRecorder log;
+
+    auto tapWatch = [&] {
+        const rl::Size sz = result->watchButton->getContentSize();
+        const rl::Vec2 at = result->watchButton->convertToWorldSpace({sz.width / 2, sz.height / 2});
+        frames(70);  // the result screen's fade and its one-second back key
+        fixture->input().touchDown(1, at);
+        frames(1);
+        fixture->input().touchUp(1, at);
+        frames(3);
+    };
+    tapWatch();
+    ASSERT_TRUE(ReplaySession::instance().isPlaying());
+    mainSceneLayer* played = nullptr;
+    for (int f = 0; f < 60 && !played; ++f) {
+        frames(1);
+        played = RaceFixture::runningRace();
+    }
+    ASSERT_TRUE(played);
+    EXPECT_NE(GameState::sharedGameState(), profile);  // a copy rides
+    for (int f = 0; f < 60 * 60 && played->endLine.empty(); ++f) frames(1);
+    EXPECT_EQ(played->endLine, line);
+    for (int f = 0; f < 600 && !(result = resultScreen()); ++f) frames(1);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(ReplaySession::instance().isPlaying());
+    EXPECT_EQ(GameState::sharedGameState(), profile);
+    EXPECT_EQ(profile->getCoins(), coins);
+    EXPECT_EQ(profile->getScore(1), score);
+    EXPECT_EQ(GameManager::sharedGameManager()->lastScore, lastScore);
+    EXPECT_EQ(rl::Director::shared()->getWinSize().width, 568);
+
+    // Again, ended early by the back key: straight back to the result screen.
+    ASSERT_TRUE(result->watchButton);
+    tapWatch();
+    for (int f = 0; f < 60 && !RaceFixture::runningRace(); ++f) frames(1);
+    ASSERT_TRUE(RaceFixture::runningRace());
+    frames(60);
+    fixture->input().backKey();
+    frames(1);
+    EXPECT_TRUE(log.has("replay: skipped"));
+    for (int f = 0; f < 120 && !(result = resultScreen()); ++f) frames(1);
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(ReplaySession::instance().isPlaying());
+    EXPECT_EQ(GameState::sharedGameState()->getCoins(), coins);
+}
+
+}  // namespace
