@@ -7,10 +7,14 @@
 // - BM_RaceFrameHeadless: one director frame headless (the null renderer still walks the scene).
 // - BM_RaceFrameVsStep: a headless race frame and, interleaved with it, the bare Box2D step of a
 //   second copy of the same race's world (1/60 s, 3 and 2 iterations): their ratio, measured side
-//   by side so the machine's noise touches both alike.
+//   by side so the machine's noise touches both alike, in the thread's CPU time.
 // - BM_WorldStep: the bare Box2D step alone.
 // - BM_SceneAssembly: building the race scene of the level (mainSceneLayer::scene2), its teardown
 //   not counted.
+// - BM_SecondRaceGL: a race, its result screen and the race again on the hidden window: from
+//   asking for the race's scene to its first frame finished on the GPU (decoded: pictures decoded
+//   from files each time; rss_first_mb and rss_last_mb: resident memory after the first and the
+//   last of these rounds).
 //
 // Only race frames are timed: a race is started again, outside the timing, 30 frames before the
 // throttle ride of that level ends (found by a first ride) and at the latest every 600 frames.
@@ -25,7 +29,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -34,10 +40,13 @@
 #include "base/Ref.h"
 #include "director/Director.h"
 #include "platform/SdlPlatform.h"
+#include "race/PassLevelLayer.h"
 #include "race/RaceFixture.h"
 #include "race/mainSceneLayer.h"
 #include "render/GlRenderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "state/GameManager.h"
 
 namespace {
 
@@ -102,6 +111,24 @@ private:
     int frames_ = 0;
     int limit_ = kFramesPerRace;
 };
+
+// Resident memory of the process in MB.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The calling thread's CPU time in seconds: on a shared machine other processes' turns on the core
+// do not count against a few microseconds of work.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -193,17 +220,17 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
         bench.restart();
         long block = 0;
         for (; !bench.due(); ++block) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             bench.frame();
-            frameSeconds += since(t0);
+            frameSeconds += threadSeconds() - t0;
         }
         frames += block;
         bench.restart();
         bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (long i = 0; i < block; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             bench.step();
-            stepSeconds += since(t0);
+            stepSeconds += threadSeconds() - t0;
             ++steps;
         }
     }
@@ -213,6 +240,57 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
     state.counters["step_us"] = stepUs;
     state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
     state.counters["bodies"] = bench.race()->world->GetBodyCount();
+}
+
+void BM_SecondRaceGL(benchmark::State& state) {
+    // A race, its result screen, and the race again, on a hidden 1280 × 720 window: the time from
+    // asking for the race's scene to its first frame drawn, as a player retrying a level waits.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    rl::WindowConfig cfg;
+    cfg.visible = false;
+    auto platform = rl::SdlPlatform::create(cfg);
+    if (!platform) {
+        state.SkipWithError("no GL context (offscreen driver)");
+        return;
+    }
+    rl::GlRenderer* gl = platform->glRenderer();
+    auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    {
+        BenchRace bench(static_cast<int>(state.range(0)), gl);
+        if (!bench.ok()) {
+            state.SkipWithError("the race did not build (assets missing?)");
+            return;
+        }
+        rl::Director* director = rl::Director::shared();
+        const int decodedBefore = rl::TextureCache::instance().decodedCount();
+        double seconds = 0, rssFirst = 0, rssLast = 0;
+        long builds = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < 30; ++i) bench.frame();
+            GameManager::sharedGameManager()->raceOutcome = 1;
+            director->replaceScene(PassLevelLayer::scene());
+            for (int i = 0; i < 30; ++i) bench.frame();
+            glFinish();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            director->replaceScene(mainSceneLayer::scene2());
+            director->mainLoop();
+            glFinish();
+            seconds += since(t0);
+            ++builds;
+            state.PauseTiming();
+            (builds == 1 ? rssFirst : rssLast) = residentMb();
+            state.ResumeTiming();
+        }
+        state.counters["rss_first_mb"] = rssFirst;
+        state.counters["rss_last_mb"] = rssLast;
+        state.counters["us"] = builds ? seconds * 1e6 / static_cast<double>(builds) : 0;
+        state.counters["decoded"] =
+            builds ? static_cast<double>(rl::TextureCache::instance().decodedCount() - decodedBefore) / builds
+                   : 0;
+    }
+    platform.reset();
 }
 
 void BM_SceneAssembly(benchmark::State& state) {
@@ -251,6 +329,7 @@ BENCHMARK(BM_RaceFrameHeadless)->Apply(levels);
 BENCHMARK(BM_RaceFrameVsStep)->Apply(levels)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_WorldStep)->Apply(levels);
 BENCHMARK(BM_SceneAssembly)->Apply(levels);
+BENCHMARK(BM_SecondRaceGL)->Apply(levels)->Iterations(20)->UseRealTime();
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 // - BM_RecordedRide: the autopilot rides the level once, outside the timing, and its input events
 //   are kept frame by frame; every iteration builds the race again (untimed) and feeds the same
 //   events through the input queue, timing each race frame until the race ends (the frames after
-//   the end are not timed). Then as many bare Box2D steps of a fresh copy of the race's world are
-//   timed, so the ratio of the two shares the machine's moods.
+//   the end are not timed), in the thread's CPU time. Then as many bare Box2D steps of a fresh copy of the
+//   race's world are timed, so the ratio of the two shares the machine's moods.
 //
 // Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame), frames (race
 // frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case. Needs the built
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,8 +74,12 @@ Recording record(const RaceSetup& s) {
     return events;
 }
 
-double since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// The calling thread's CPU time in seconds: on a shared machine other processes' turns on the core
+// do not count against a few microseconds of work.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 void BM_RecordedRide(benchmark::State& state) {
@@ -94,19 +99,19 @@ void BM_RecordedRide(benchmark::State& state) {
         int f = 0;
         for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
             for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             rl::Director::shared()->mainLoop();
-            frames.push_back(since(t0));
+            frames.push_back(threadSeconds() - t0);
         }
         rideFrames = f;
         fixture = build(s);
         race = fixture->race();
         race->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (int i = 0; i < f; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadSeconds();
             race->world->Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
                               mainSceneLayer::kPositionIterations);
-            stepSeconds += since(t0);
+            stepSeconds += threadSeconds() - t0;
             ++steps;
         }
     }

@@ -24,6 +24,9 @@ struct Entry {
 struct ActionManager::Impl {
     std::vector<std::shared_ptr<Entry>> entries;
     std::unordered_map<const Node*, bool> paused;
+    // While update() walks the entries they are not copied: a stopped action's entry is only
+    // marked dead, and leaves the list after the walk.
+    bool walking = false;
 
     bool isPaused(const Node* n) const {
         auto it = paused.find(n);
@@ -34,6 +37,7 @@ struct ActionManager::Impl {
     void kill(std::vector<std::shared_ptr<Entry>> doomed) {
         for (auto& e : doomed) {
             e->alive = false;
+            if (walking) continue;
             auto it = std::find(entries.begin(), entries.end(), e);
             if (it != entries.end()) entries.erase(it);
         }
@@ -57,7 +61,7 @@ ActionManager::~ActionManager() {
 void ActionManager::addAction(Action* a, Node* target, bool paused) {
     if (!a || !target) return;
     for (auto& e : impl_->entries) {
-        if (e->action == a) {
+        if (e->alive && e->action == a) {
             log("ActionManager: an action already running was run again; ignored");
             return;
         }
@@ -71,7 +75,7 @@ void ActionManager::addAction(Action* a, Node* target, bool paused) {
 
 void ActionManager::removeAction(Action* a) {
     for (auto& e : impl_->entries) {
-        if (e->action == a) {
+        if (e->alive && e->action == a) {
             impl_->kill({e});
             return;
         }
@@ -81,20 +85,22 @@ void ActionManager::removeAction(Action* a) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<std::shared_ptr<Entry>> doomed;
     for (auto& e : impl_->entries)
-        if (e->target == target) doomed.push_back(e);
+        if (e->alive && e->target == target) doomed.push_back(e);
     impl_->paused.erase(target);
     impl_->kill(std::move(doomed));
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<std::shared_ptr<Entry>> doomed = impl_->entries;
+    std::vector<std::shared_ptr<Entry>> doomed;
+    for (auto& e : impl_->entries)
+        if (e->alive) doomed.push_back(e);
     impl_->paused.clear();
     impl_->kill(std::move(doomed));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto& e : impl_->entries) {
-        if (e->target == target && e->action->getTag() == tag) {
+        if (e->alive && e->target == target && e->action->getTag() == tag) {
             impl_->kill({e});
             return;
         }
@@ -103,14 +109,14 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (auto& e : impl_->entries)
-        if (e->target == target && e->action->getTag() == tag) return e->action;
+        if (e->alive && e->target == target && e->action->getTag() == tag) return e->action;
     return nullptr;
 }
 
 int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     int n = 0;
     for (auto& e : impl_->entries)
-        if (e->target == target) ++n;
+        if (e->alive && e->target == target) ++n;
     return n;
 }
 
@@ -121,7 +127,7 @@ void ActionManager::pauseTarget(Node* target) {
 void ActionManager::resumeTarget(Node* target) {
     if (!target) return;
     for (auto& e : impl_->entries) {
-        if (e->target == target) {
+        if (e->alive && e->target == target) {
             impl_->paused[target] = false;
             return;
         }
@@ -130,8 +136,12 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    const auto snapshot = impl_->entries;
-    for (const auto& e : snapshot) {
+    // Walked in place; actions run during the walk start stepping next frame.
+    const bool nested = impl_->walking;
+    impl_->walking = true;
+    const std::size_t count = impl_->entries.size();
+    for (std::size_t i = 0; i < count && i < impl_->entries.size(); ++i) {
+        std::shared_ptr<Entry> e = impl_->entries[i];
         if (!e->alive || impl_->isPaused(e->target)) continue;
         // Hold both while stepping: the step may call code that stops this action or frees the node.
         Action* a = e->action;
@@ -143,6 +153,8 @@ void ActionManager::update(float dt) {
         n->release();
         a->release();
     }
+    impl_->walking = nested;
+    if (!nested) std::erase_if(impl_->entries, [](const auto& x) { return !x->alive; });
 }
 
 }  // namespace rl

@@ -160,7 +160,8 @@ void Director::mainLoop() {
     }
     setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
     if (frameEnd_) frameEnd_();
-    drawScene();
+    // Paused (the application in the background) nothing moves, so nothing is drawn either.
+    if (!paused_) drawScene();
     AutoreleasePool::drain();
     if (evictTextures_) {
         evictTextures_ = false;
@@ -174,7 +175,12 @@ void Director::drawScene() {
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
     drawBarsBackdrop();
+    // What lies past the design area's edges shows in the bars, over the backdrop; not while a
+    // fade plays, whose black covers the design area only.
+    const bool overBars = running_ && !running_->isTransition();
+    if (overBars) renderer_->setDrawOverBars(true);
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
+    if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();
     renderer_->endFrame();
 }

@@ -2,6 +2,8 @@
 // The director: runs one scene at a time, advances frames, owns the scheduler and action manager.
 //
 // One frame = queued input → scheduler (timers, then actions) → draw → drain the autorelease pool.
+// A paused director (the application in the background) still takes input, but runs no timers or
+// actions and draws nothing.
 // Every frame advances the animation interval (1/60 s) whatever the real time: a faster display is
 // paced by the host, a slow machine plays in slow motion.
 #include <functional>

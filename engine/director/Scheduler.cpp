@@ -44,6 +44,11 @@ struct Scheduler::Impl {
     std::vector<std::shared_ptr<Timer>> timers;         // in order of scheduling
     std::unordered_map<const Node*, bool> paused;
     std::uint64_t nextSeq = 0;
+    // While update() walks the lists they are not copied: what is unscheduled meanwhile is only
+    // marked dead, and what is scheduled waits in `added`; both are settled after the walk.
+    bool walking = false;
+    std::vector<std::shared_ptr<UpdateEntry>> addedUpdates;
+    std::vector<std::shared_ptr<Timer>> graveyard;  // kept for its capacity
 
     bool isPaused(const Node* n) const {
         auto it = paused.find(n);
@@ -53,15 +58,34 @@ struct Scheduler::Impl {
     // destructor unschedules from this scheduler.
     void removeTimer(std::shared_ptr<Timer> t) {
         t->alive = false;
+        if (walking) return;
         auto it = std::find(timers.begin(), timers.end(), t);
         if (it != timers.end()) timers.erase(it);
     }
     bool hasEntries(const Node* n) const {
         for (auto& u : updates)
-            if (u->target == n) return true;
+            if (u->alive && u->target == n) return true;
+        for (auto& u : addedUpdates)
+            if (u->alive && u->target == n) return true;
         for (auto& t : timers)
-            if (t->target == n) return true;
+            if (t->alive && t->target == n) return true;
         return false;
+    }
+    void insertUpdate(std::shared_ptr<UpdateEntry> e) {
+        auto pos = std::upper_bound(updates.begin(), updates.end(), e,
+                                    [](const auto& l, const auto& r) { return l->priority < r->priority; });
+        updates.insert(pos, std::move(e));
+    }
+    // After a walk: the dead leave the lists (dying outside them), the added join.
+    void settle() {
+        std::erase_if(updates, [](const auto& u) { return !u->alive; });
+        for (auto& u : addedUpdates)
+            if (u->alive) insertUpdate(std::move(u));
+        addedUpdates.clear();
+        for (auto& t : timers)
+            if (!t->alive) graveyard.push_back(std::move(t));
+        std::erase_if(timers, [](const auto& t) { return !t; });
+        graveyard.clear();
     }
 };
 
@@ -75,26 +99,30 @@ Scheduler::~Scheduler() {
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     if (!target) return;
     impl_->paused[target] = paused;
-    for (auto& u : impl_->updates) {
-        if (u->target == target) {
-            if (u->priority == priority) return;
-            unscheduleUpdate(target);
-            break;
+    for (auto* list : {&impl_->updates, &impl_->addedUpdates}) {
+        for (auto& u : *list) {
+            if (u->alive && u->target == target) {
+                if (u->priority == priority) return;
+                unscheduleUpdate(target);
+                break;
+            }
         }
     }
     auto e = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, impl_->nextSeq++});
-    auto pos = std::upper_bound(impl_->updates.begin(), impl_->updates.end(), e,
-                                [](const auto& l, const auto& r) { return l->priority < r->priority; });
-    impl_->updates.insert(pos, e);
+    if (impl_->walking)
+        impl_->addedUpdates.push_back(std::move(e));
+    else
+        impl_->insertUpdate(std::move(e));
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto& ups = impl_->updates;
-    for (auto it = ups.begin(); it != ups.end(); ++it) {
-        if ((*it)->target == target) {
-            (*it)->alive = false;
-            ups.erase(it);
-            return;
+    for (auto* list : {&impl_->updates, &impl_->addedUpdates}) {
+        for (auto it = list->begin(); it != list->end(); ++it) {
+            if ((*it)->alive && (*it)->target == target) {
+                (*it)->alive = false;
+                if (!impl_->walking) list->erase(it);
+                return;
+            }
         }
     }
 }
@@ -118,7 +146,7 @@ void Scheduler::schedule(Node* target, std::function<void(float)> cb, const std:
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& t : impl_->timers) {
-        if (t->target == target && t->key == key) {
+        if (t->alive && t->target == target && t->key == key) {
             impl_->removeTimer(t);
             return;
         }
@@ -135,29 +163,33 @@ void Scheduler::unscheduleAll(Node* target) {
             doomed.push_back(t);
         }
     }
-    ts.erase(std::remove_if(ts.begin(), ts.end(), [](const auto& t) { return !t->alive; }), ts.end());
+    if (!impl_->walking)
+        ts.erase(std::remove_if(ts.begin(), ts.end(), [](const auto& t) { return !t->alive; }), ts.end());
     impl_->paused.erase(target);
 }  // doomed timers die here
 
 void Scheduler::unscheduleAllTargets() {
-    std::vector<std::shared_ptr<UpdateEntry>> updates;
+    std::vector<std::shared_ptr<UpdateEntry>> updates, added;
     std::vector<std::shared_ptr<Timer>> timers;
     updates.swap(impl_->updates);
+    added.swap(impl_->addedUpdates);
     timers.swap(impl_->timers);
     impl_->paused.clear();
     for (auto& u : updates) u->alive = false;
+    for (auto& u : added) u->alive = false;
     for (auto& t : timers) t->alive = false;
 }  // the old entries die here, the scheduler already empty
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
     for (auto& t : impl_->timers)
-        if (t->target == target && t->key == key) return true;
+        if (t->alive && t->target == target && t->key == key) return true;
     return false;
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
-    for (auto& u : impl_->updates)
-        if (u->target == target) return true;
+    for (auto* list : {&impl_->updates, &impl_->addedUpdates})
+        for (auto& u : *list)
+            if (u->alive && u->target == target) return true;
     return false;
 }
 
@@ -179,8 +211,12 @@ bool Scheduler::isTargetPaused(const Node* target) const { return impl_->isPause
 void Scheduler::update(float frameDt) {
     const float dt = frameDt * timeScale_;
 
-    const auto updates = impl_->updates;
-    for (const auto& u : updates) {
+    // Walked in place: an entry scheduled during the walk waits for the next frame, one
+    // unscheduled is skipped. The shared pointer keeps an entry alive while its callback runs.
+    impl_->walking = true;
+    const std::size_t updateCount = impl_->updates.size();
+    for (std::size_t i = 0; i < updateCount && i < impl_->updates.size(); ++i) {
+        UpdateEntry* u = impl_->updates[i].get();
         if (!u->alive || impl_->isPaused(u->target)) continue;
         Node* n = u->target;
         n->retain();  // the callback may remove (and so free) its own node
@@ -188,8 +224,9 @@ void Scheduler::update(float frameDt) {
         n->release();
     }
 
-    const auto timers = impl_->timers;
-    for (const auto& t : timers) {
+    const std::size_t timerCount = impl_->timers.size();
+    for (std::size_t i = 0; i < timerCount && i < impl_->timers.size(); ++i) {
+        std::shared_ptr<Timer> t = impl_->timers[i];
         if (!t->alive || impl_->isPaused(t->target)) continue;
         Node* n = t->target;
         n->retain();
@@ -218,6 +255,8 @@ void Scheduler::update(float frameDt) {
         }
         n->release();
     }
+    impl_->walking = false;
+    impl_->settle();
 }
 
 }  // namespace rl

@@ -181,18 +181,29 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
     auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     float a = std::clamp(color.a, 0.0f, 1.0f);
     Color4B c{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
-    tessellateLineStrip(points, count, width, c, scratch_);
+    // A line drawn again as it was (the HUD's map of the track, every frame) keeps its triangles.
+    const bool same = points && count == static_cast<int>(lastLine_.size()) && width == lastLineWidth_ &&
+                      c == lastLineColor_ && std::equal(points, points + count, lastLine_.begin());
+    if (!same) {
+        tessellateLineStrip(points, count, width, c, scratch_);
+        lastLine_.assign(points, points ? points + std::max(count, 0) : points);
+        lastLineWidth_ = width;
+        lastLineColor_ = c;
+    }
     if (scratch_.empty()) return;
     addTriangles(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), false,
                  BlendMode::Premultiplied);
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
-    flush();
-    onWholeDrawable(true);
+    setDrawOverBars(true);
     drawQuad(texture, quad, BlendMode::Premultiplied);
+    setDrawOverBars(false);
+}
+
+void BatchRenderer::setDrawOverBars(bool on) {
     flush();
-    onWholeDrawable(false);
+    onWholeDrawable(on);
 }
 
 void BatchRenderer::setClip(const Rect& r) {

@@ -29,6 +29,7 @@ public:
         return b.intersects(Rect{0, 0, design_.width, design_.height});
     }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
+    void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
     Viewport viewport() const override { return viewport_; }
 
@@ -65,7 +66,10 @@ private:
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
 
     std::vector<Vertex> batch_;
-    std::vector<Vertex> scratch_;
+    std::vector<Vertex> scratch_;  // the last line strip's triangles
+    std::vector<Vec2> lastLine_;   // ... and what they were made from
+    float lastLineWidth_ = 0;
+    Color4B lastLineColor_;
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Premultiplied;
     Viewport viewport_;

@@ -65,6 +65,9 @@ public:
     // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
     // beyond the design area where they reach into the bars). Backends without bars draw nothing.
     virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}
+    // Until turned off, everything drawn reaches the bars as well (a world that goes on past the
+    // design area's edges); turning it off clips to the design area again.
+    virtual void setDrawOverBars(bool /*on*/) {}
 
     // Scissor to a design-space rectangle (clipping of scrolled pages); empty rect turns it off.
     virtual void setClip(const Rect& designRect) = 0;

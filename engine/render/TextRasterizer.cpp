@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -21,16 +22,24 @@ namespace {
 
 // ---- fonts
 
-// Fonts live for the whole process: labels are re-rendered often with the same few fonts.
+// Fonts live until the process ends (or closeFonts): labels are re-rendered often with the same
+// few fonts.
 std::map<std::pair<std::string, int>, TTF_Font*>& fontCache() {
     static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     return fonts;
 }
 
 TTF_Font* openFont(const std::string& fontName, float sizePx) {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("text: cannot start the font renderer: %s", TTF_GetError());
-        return nullptr;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            log("text: cannot start the font renderer: %s", TTF_GetError());
+            return nullptr;
+        }
+        // Closed at exit, after the cache (made first) has been emptied, so that a leak check of
+        // the process sees only what the libraries keep for themselves.
+        fontCache();
+        static bool closeAtExit = std::atexit(&closeFonts) == 0;
+        (void)closeAtExit;
     }
     std::string path = FileUtils::fullPathForAsset(fontName);
     if (path.empty() && FileUtils::exists(fontName)) path = fontName;
@@ -51,6 +60,16 @@ TTF_Font* openFont(const std::string& fontName, float sizePx) {
     fonts[key] = font;
     return font;
 }
+
+}  // namespace
+
+void closeFonts() {
+    for (auto& [key, font] : fontCache()) TTF_CloseFont(font);
+    fontCache().clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+namespace {
 
 // ---- line breaking
 

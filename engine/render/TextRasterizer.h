@@ -21,5 +21,7 @@ struct TextImage {
 // Returns false and logs a line naming the font when it cannot be loaded.
 bool rasterizeText(const std::string& fontName, float sizePx, const std::string& utf8, TextImage& out,
                    Size dimensions = {}, TextAlign align = TextAlign::Center);
+// Closes every font opened so far (the next text opens them again); runs by itself at exit.
+void closeFonts();
 
 }  // namespace rl

@@ -2,45 +2,25 @@
 // and the music, foreground resumes both and tells the race it was away.
 #include "app/AppDelegate.h"
 
-#include "app/ScreenNotice.h"
+#include "app/ProfileUpkeep.h"
 #include "audio/Audio.h"
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/View.h"
 #include "menus/adTimeLayer.h"
 #include "menus/splashLayer.h"
-#include "scene/Scene.h"
 #include "replay/ReplaySession.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 
 AppDelegate::SceneFactory AppDelegate::firstSceneFactory = &splashLayer::scene;
 
-namespace {
-
-// After every frame: the profile's saves are reported, a screen that is left has its changes
-// written at once, and while saves fail each screen says so once.
-void frameUpkeep() {
-    static const rl::Scene* lastScene = nullptr;
-    GameState* profile = GameState::existingSharedGameState();
-    if (!profile) return;
-    const rl::Scene* scene = rl::Director::shared()->getRunningScene();
-    if (scene != lastScene) {
-        lastScene = scene;
-        profile->saveSoon();
-    }
-    profile->reportSaves();
-    if (profile->savesFailing())
-        ScreenNotice::show("Progress is not being saved", ScreenNotice::kSaveFailedTag);
-}
-
-}  // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     rl::Director* director = rl::Director::shared();
     director->setView(rl::View::shared());
     director->setAnimationInterval(1.0 / 60);
-    director->setFrameEndCallback(&frameUpkeep);
+    director->setFrameEndCallback(&profileFrameUpkeep);
     // Screens that ask for an ad pause get the game's own.
     if (!GameManager::adTimeLayerFactory) adTimeLayer::installInGameManager();
     // Every race is recorded (Watch, the best runs and their ghosts).

@@ -1,4 +1,4 @@
-// ScreenNotice: a caption on a dark band near the top of the screen, above everything else; it
+// ScreenNotice: a caption on a dark band at the top of the screen, above everything else; it
 // fades out and stays hidden on its scene, so the same screen never shows it twice.
 #include "app/ScreenNotice.h"
 
@@ -25,13 +25,15 @@ bool show(const std::string& text, int tag) {
     const rl::Size win = director->getWinSize();
 
     rl::LabelTTF* label = rl::LabelTTF::create(text, "rockextrabold.ttf", kFontSize);
-    const float bandHeight = (label ? label->getContentSize().height : kFontSize) + 10;
-    rl::LayerColor* band = rl::LayerColor::create({0, 0, 0, 170}, win.width, bandHeight);
-    band->setPosition(0, win.height - bandHeight - 24);
+    // A band just wide enough for the text, at the top in the middle (clear of the HUD's boards).
+    const rl::Size textSize = label ? label->getContentSize() : rl::Size{win.width / 2, kFontSize};
+    const float bandWidth = textSize.width + 24, bandHeight = textSize.height + 10;
+    rl::LayerColor* band = rl::LayerColor::create({0, 0, 0, 170}, bandWidth, bandHeight);
+    band->setPosition((win.width - bandWidth) / 2, win.height - bandHeight - 6);
     band->setCascadeOpacityEnabled(true);
     if (label) {
         label->setColor(kCaptionColour);
-        label->setPosition(win.width / 2, bandHeight / 2);
+        label->setPosition(bandWidth / 2, bandHeight / 2);
         band->addChild(label);
     }
     scene->addChild(band, kZ, tag);

@@ -40,9 +40,10 @@ bool ChooseSteerLayer::init() {
     title->setPosition(0.5f * win.width, 0.45f * win.height);
     addChild(title);
 
-    tiltButton = ZoomButton::itemFromNormalImage4("choose_steer_tilt.png", "",
+    // Each card carries its name below it, so the name is part of the button.
+    tiltButton = ZoomButton::itemFromNormalImage4(GameManager::localeImage("choose_steer_tilt.png"), "",
                                                   [this](rl::Ref* sender) { actionTilt(sender); });
-    touchButton = ZoomButton::itemFromNormalImage4("choose_steer_touch.png", "",
+    touchButton = ZoomButton::itemFromNormalImage4(GameManager::localeImage("choose_steer_touch.png"), "",
                                                    [this](rl::Ref* sender) { actionTouch(sender); });
     if (!tiltButton || !touchButton) {
         rl::log("ChooseSteerLayer: the choice pictures are missing");
@@ -54,8 +55,11 @@ bool ChooseSteerLayer::init() {
     rl::Menu* menu =
         rl::Menu::create(static_cast<rl::MenuItem*>(tiltButton), static_cast<rl::MenuItem*>(touchButton));
     menu->alignItemsHorizontallyWithPadding(0.3f * tiltButton->getContentSize().width);
+    // The cards' squares sit where the board's frames are; their names hang below.
     const rl::Vec2 at = title->getPosition();
-    menu->setPosition(at.x, at.y - 0.08f * title->getContentSize().height);
+    const rl::Size card = tiltButton->getContentSize();
+    menu->setPosition(at.x,
+                      at.y - 0.08f * title->getContentSize().height - 0.5f * (card.height - card.width));
     addChild(menu, kMenuZ);
 
     runAction(rl::Sequence::create(rl::DelayTime::create(kKeypadDelay),

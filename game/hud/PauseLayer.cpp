@@ -27,7 +27,13 @@ PauseLayer* PauseLayer::node() {
 }
 
 bool PauseLayer::init() {
-    if (!rl::LayerColor::init({0, 0, 0, 64})) return false;
+    // Dark enough that the stopped race stays behind the menu instead of competing with it. The
+    // dimming reaches past the design area, over the race shown in the window's bars.
+    if (!rl::LayerColor::init({0, 0, 0, 0})) return false;
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    dim = rl::LayerColor::create({0, 0, 0, kDimAlpha}, 3 * win.width, 3 * win.height);
+    dim->setPosition(-win.width, -win.height);
+    addChild(dim, kDimZ);
     setTouchEnabled(true);
     setupAll();
     geneADJNI(2);
@@ -40,9 +46,15 @@ bool PauseLayer::init() {
 
 void PauseLayer::setupAll() {
     const rl::Size win = rl::Director::shared()->getWinSize();
-    rl::Sprite* title = rl::Sprite::create(GameManager::localeImage("paused.png"));
-    title->setPosition(0.5f * win.width, 0.7f * win.height);
-    addChild(title);
+    const std::string titlePicture = GameManager::localeImage("paused.png");
+    rl::Sprite* title = rl::Sprite::create(titlePicture);
+    if (title->getTexture()) {
+        title->setPosition(0.5f * win.width, 0.7f * win.height);
+        addChild(title);
+    } else {
+        // The menu still works without its title; the texture cache said why it is missing.
+        rl::log("pause menu: %s did not load, no title", titlePicture.c_str());
+    }
 
     using Action = void (PauseLayer::*)(rl::Ref*);
     struct Entry {

@@ -22,7 +22,9 @@ class mainSceneLayer;
 class PauseLayer : public rl::LayerColor {
 public:
     static constexpr float kIdleSeconds = 5.0f;
-    static constexpr int kZOrder = 100;  // where the HUD adds it
+    static constexpr int kZOrder = 100;        // where the HUD adds it
+    static constexpr uint8_t kDimAlpha = 160;  // the black over the stopped race
+    static constexpr int kDimZ = -100;
 
     static PauseLayer* node();
     bool init() override;
@@ -49,6 +51,8 @@ public:
     mainSceneLayer* raceLayer = nullptr;  // not owned; set by the HUD right after node()
     rl::MenuItemToggle* musicToggle = nullptr;
     rl::MenuItemToggle* ghostToggle = nullptr;
+
+    rl::LayerColor* dim = nullptr;  // the dimming over the race (a child)
 
     PauseLayer() = default;
 

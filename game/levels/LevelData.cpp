@@ -11,6 +11,7 @@
 
 #include "base/Files.h"
 #include "base/Log.h"
+#include "base/Quoted.h"
 #include "terrain/HillTerrain.h"
 
 // ---- operations
@@ -118,20 +119,6 @@ bool looksNumeric(std::string_view s) {
            (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '+' || s[0] == '.');
 }
 
-// Bad input is quoted in error lines, cut so that a line stays readable.
-std::string quoted(std::string_view s) {
-    constexpr std::size_t kMaxQuoted = 40;
-    std::string q(1, '\'');
-    if (s.size() > kMaxQuoted) {
-        q.append(s.substr(0, kMaxQuoted));
-        q.append("...");
-    } else {
-        q.append(s);
-    }
-    q.push_back('\'');
-    return q;
-}
-
 std::string shortNumber(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
@@ -212,13 +199,13 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
         }
         for (int k = 0; k < n; ++k) {
             if (!parseFloat(words[k + 1], out[k])) {
-                message = "bad number " + quoted(words[k + 1]) + " in '" + usage + "'";
+                message = "bad number " + rl::quoted(words[k + 1]) + " in '" + usage + "'";
                 return false;
             }
         }
         for (int k = 0; ranges && k < n; ++k) {
             if (out[k] < ranges[k].low || out[k] > ranges[k].high) {
-                message = "number " + quoted(words[k + 1]) + " in '" + usage + "' is out of range (" +
+                message = "number " + rl::quoted(words[k + 1]) + " in '" + usage + "' is out of range (" +
                           shortNumber(ranges[k].low) + " to " + shortNumber(ranges[k].high) + ")";
                 return false;
             }
@@ -271,7 +258,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
                 ok = false;
             } else if (std::fabs(xy[0]) * HillTerrain::PTM_RATIO > open->size.width ||
                        std::fabs(xy[1]) * HillTerrain::PTM_RATIO > open->size.height) {
-                message = "point " + quoted(line.substr(0, line.find('#'))) +
+                message = "point " + rl::quoted(line.substr(0, line.find('#'))) +
                           " lies more than its box's size from the box's centre";
                 ok = false;
             } else if (pointCount == kMaxPoints) {
@@ -316,7 +303,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             }
             ok = ok && numbers("module WIDTH HEIGHT X Y TEXTURE", 5, v, ranges);
             if (ok && (!parseInt(words[5], texture) || texture < 1)) {
-                message = "module texture must be a whole number from 1, not " + quoted(words[5]);
+                message = "module texture must be a whole number from 1, not " + rl::quoted(words[5]);
                 ok = false;
             }
             if (ok && moduleCount == kMaxModules) {
@@ -365,7 +352,8 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
             for (int k = op->intArgFrom; ok && k < op->args; ++k) {
                 int whole = 0;
                 if (!parseInt(words[k + 1], whole)) {
-                    message = "expected a whole number, not " + quoted(words[k + 1]) + ", in '" + usage + "'";
+                    message =
+                        "expected a whole number, not " + rl::quoted(words[k + 1]) + ", in '" + usage + "'";
                     ok = false;
                 }
             }
@@ -376,7 +364,7 @@ bool LevelData::parse(std::string_view text, const std::string& file, LevelDataE
                 for (int k = 0; k < op->args; ++k) s->args[k] = v[k];
             }
         } else {
-            message = "unknown keyword " + quoted(key);
+            message = "unknown keyword " + rl::quoted(key);
             ok = false;
         }
     }

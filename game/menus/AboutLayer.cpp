@@ -63,15 +63,15 @@ bool AboutLayer::init() {
 
 void AboutLayer::showMenu() {
     rl::Size win = rl::Director::shared()->getWinSize();
-    layOut(0.05f * win.height, 0.6f, 0.3f, 0.5f);
+    layOut(0.03f * win.height, {0.7f, 0.3f, 0.125f, 0.0375f, 0.7f});
 }
 
 void AboutLayer::showMenuP() {
     rl::Size win = rl::Director::shared()->getWinSize();
-    layOut(0.05f * win.width, 0.4f, 0.2f, 0.7f);
+    layOut(0.05f * win.width, {0.45f, 0.22f, 0.1f, 0.03f, 0.75f});
 }
 
-void AboutLayer::layOut(float mainSpacing, float mainY, float legalY, float artY) {
+void AboutLayer::layOut(float mainSpacing, Heights y) {
     rl::Size win = rl::Director::shared()->getWinSize();
     const float fontSize = static_cast<float>(GameManager::getBigFontSize());
     auto button = [&](const char* picture, const char* caption, void (AboutLayer::*handler)(rl::Ref*)) {
@@ -79,11 +79,13 @@ void AboutLayer::layOut(float mainSpacing, float mainY, float legalY, float artY
             picture, caption, fontSize, [this, handler](rl::Ref* sender) { (this->*handler)(sender); });
     };
 
-    rl::Menu* main = menuOf({button("board1.png", "Share", &AboutLayer::actionShare),
-                             button("board1.png", "More games", &AboutLayer::actionMore),
-                             button("board1.png", "Menu", &AboutLayer::actionMainMenu)});
+    // Baked buttons as on every other screen.
+    rl::Menu* main =
+        menuOf({button(GameManager::localeImage("about_share.png"), "", &AboutLayer::actionShare),
+                button(GameManager::localeImage("about_moregames.png"), "", &AboutLayer::actionMore),
+                button(GameManager::localeImage("about_menu.png"), "", &AboutLayer::actionMainMenu)});
     main->alignItemsVerticallyWithPadding(mainSpacing);
-    main->setPosition(win.width / 2, mainY * win.height);
+    main->setPosition(win.width / 2, y.main * win.height);
     addChild(main, kMenuZ);
 
     rl::Menu* legal = GameManager::isCN()
@@ -91,23 +93,28 @@ void AboutLayer::layOut(float mainSpacing, float mainY, float legalY, float artY
                                     button("privacy.png", "", &AboutLayer::actionPrivacy)})
                           : menuOf({button("privacypolicy.png", "", &AboutLayer::actionPolicy)});
     legal->alignItemsHorizontallyWithPadding(0.05f * win.height);
-    legal->setPosition(win.width / 2, legalY * win.height);
+    legal->setPosition(win.width / 2, y.legal * win.height);
     addChild(legal, kMenuZ);
 
     char text[48];
     std::snprintf(text, sizeof text, "Version %s-%c", game::kGameVersion, getVendorCh());
     rl::LabelTTF* version = rl::LabelTTF::create(text, kFont, kVersionFontSize);
     version->setColor(kGrey);
-    version->setPosition(win.width / 2, 0.1f * win.height);
+    version->setPosition(win.width / 2, y.version * win.height);
     addChild(version, kArtZ);
 
+    // The lower half tells a new player how to ride on this machine.
+    howTo = rl::Sprite::create(GameManager::localeImage("howto.png"));
+    howTo->setPosition(win.width / 2, y.howTo * win.height);
+    addChild(howTo, kArtZ);
+
     rl::Sprite* logo = rl::Sprite::create("logo.png");
-    logo->setPosition(0.75f * logo->getContentSize().width, artY * win.height);
+    logo->setPosition(0.75f * logo->getContentSize().width, y.art * win.height);
     addChild(logo, kArtZ);
 
     rl::Sprite* icon = rl::Sprite::create("icon.png");
     icon->setScale(1.2f);
-    icon->setPosition(0.8f * win.width, artY * win.height);
+    icon->setPosition(0.8f * win.width, y.art * win.height);
     addChild(icon, kArtZ);
 }
 

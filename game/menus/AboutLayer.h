@@ -1,12 +1,13 @@
 #pragma once
 // The About screen: share, the maker's web site, the legal pages, the way back to the main menu,
-// and the version with the distribution channel letter. Wide and tall windows have their own
-// layouts.
+// a board of how to ride, and the version with the distribution channel letter. Wide and tall windows have
+// their own layouts.
 #include "scene/Layer.h"
 
 namespace rl {
 class Scene;
-}
+class Sprite;
+}  // namespace rl
 
 class AboutLayer : public rl::Layer {
 public:
@@ -29,11 +30,16 @@ public:
     // The distribution channel shown after the version.
     static char getVendorCh() { return 'M'; }
 
+    rl::Sprite* howTo = nullptr;  // the board of the desktop's controls
+
     AboutLayer() = default;
 
 private:
-    // mainSpacing / mainY: the main buttons' spacing and height; legalY and artY the heights of
-    // the legal buttons and of the logo and icon (fractions of the window height).
-    void layOut(float mainSpacing, float mainY, float legalY, float artY);
+    // mainSpacing: the main buttons' spacing in points; the heights (shares of the window) of the
+    // main buttons, the riding board, the legal buttons, the version line and the art at both sides.
+    struct Heights {
+        float main, howTo, legal, version, art;
+    };
+    void layOut(float mainSpacing, Heights y);
     void leave();
 };

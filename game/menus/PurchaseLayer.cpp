@@ -10,8 +10,10 @@
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
 #include "director/Director.h"
+#include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
+#include "render/TextureCache.h"
 #include "scene/LabelTTF.h"
 #include "scene/Menu.h"
 #include "scene/MenuItemToggle.h"
@@ -54,6 +56,7 @@ constexpr float kKeypadDelay = 0.5f;
 constexpr int kMoreCoins = 200;
 constexpr float kSwipe = 0.25f;  // of the window width, to be exceeded
 constexpr float kEdge = 3;       // points between a corner button and the window's edge
+constexpr int kCarouselTag = 0x6a7a;
 
 rl::Size winSize() { return rl::Director::shared()->getWinSize(); }
 
@@ -106,6 +109,7 @@ bool PurchaseLayer::init() {
     ZoomButton* prev =
         button(GameManager::localeImage("garage_prev.png"), [this](rl::Ref*) { actionPrev(); });
     ZoomButton* buy = button(GameManager::localeImage("garage_buy.png"), [this](rl::Ref*) { actionNod(); });
+    buyItem = buy;
     ZoomButton* choose =
         button(GameManager::localeImage("garage_choose.png"), [this](rl::Ref*) { actionNod(); });
     ZoomButton* chosen =
@@ -125,6 +129,9 @@ bool PurchaseLayer::init() {
         addChild(productSprites[i], kProductZ);
         ++productCount;
     }
+    productInfo = rl::Sprite::create();
+    productInfo->setPosition(win.width / 2, 0.77f * win.height);
+    addChild(productInfo, kPriceZ);
     actionNext();  // product 1 into the centre
 
     char coins[16];
@@ -175,15 +182,49 @@ void PurchaseLayer::slide(int leaving, float leaveTo, int arriving, float arrive
     }
 }
 
-void PurchaseLayer::stackProducts() {
-    // Drawn farthest first, so each side's stack shows its nearest product on top and the one in
-    // the centre covers both.
+void PurchaseLayer::arrangeCarousel() {
+    // Drawn farthest first, so the one in the centre covers its neighbours as they pass.
     for (int distance = productCount; distance >= 0; --distance) {
         for (int i : {currentIndex - distance, currentIndex + distance}) {
             if (i >= 1 && i <= productCount && productSprites[i]) reorderChild(productSprites[i], kProductZ);
             if (distance == 0) break;
         }
     }
+    const rl::Size win = winSize();
+    for (int i = 1; i <= productCount; ++i) {
+        rl::Sprite* s = productSprites[i];
+        if (!s) continue;
+        const int d = i - currentIndex;
+        s->stopActionByTag(kCarouselTag);
+        if (d < -1 || d > 1) {
+            s->setVisible(false);
+            s->setPosition(d < 0 ? 0.15f * win.width : 0.85f * win.width, s->getPosition().y);
+            continue;
+        }
+        // A neighbour that was hidden comes in faded at its side; the slide moves the other two.
+        if (!s->isVisible()) {
+            s->setVisible(true);
+            s->setOpacity(0);
+            s->setScale(kSideScale);
+        }
+        rl::Action* look = rl::Spawn::create(rl::ScaleTo::create(kSlideSeconds, d == 0 ? 1.0f : kSideScale),
+                                             rl::FadeTo::create(kSlideSeconds, d == 0 ? 255 : kSideOpacity));
+        look->setTag(kCarouselTag);
+        s->runAction(look);
+    }
+}
+
+void PurchaseLayer::showProductInfo() {
+    if (!productInfo || !currentProduct()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "garage_info%d.png", currentIndex);
+    productInfo->setTexture(rl::TextureCache::instance().addImage(GameManager::localeImage(name)));
+}
+
+void PurchaseLayer::showNotEnoughCoins() {
+    const rl::Size win = winSize();
+    flashnotice::show(this, noCoinsNotice, GameManager::localeImage("garage_nocoins.png"),
+                      {win.width / 2, 0.37f * win.height}, kPriceZ, kNoticeSeconds);
 }
 
 void PurchaseLayer::actionNext() {
@@ -192,7 +233,8 @@ void PurchaseLayer::actionNext() {
     ++currentIndex;
     const rl::Size win = winSize();
     slide(leaving, 0.15f * win.width, currentIndex, 0.85f * win.width);
-    stackProducts();
+    arrangeCarousel();
+    showProductInfo();
     setBuyBtnState();
 }
 
@@ -202,7 +244,8 @@ void PurchaseLayer::actionPrev() {
     --currentIndex;
     const rl::Size win = winSize();
     slide(leaving, 0.85f * win.width, currentIndex, 0.15f * win.width);
-    stackProducts();
+    arrangeCarousel();
+    showProductInfo();
     setBuyBtnState();
 }
 
@@ -237,9 +280,12 @@ void PurchaseLayer::setBuyBtnState() {
     if (buyToggle && currentProduct()) {
         const GameState* profile = GameState::sharedGameState();
         const int id = currentProductId();
+        buyShownDisabled = false;
         if (!profile->havingProduct(id)) {
             buyToggle->setSelectedIndex(kBuyIndex);
-            buyToggle->setEnabled(profile->getCoins() >= GameManager::getProductsPrice(id));
+            // Pressable even when the coins do not cover it, so that it can say so; it looks off.
+            buyToggle->setEnabled(true);
+            buyShownDisabled = profile->getCoins() < GameManager::getProductsPrice(id);
         } else if (!productIsActive()) {
             buyToggle->setSelectedIndex(kChooseIndex);
             buyToggle->setEnabled(true);
@@ -247,6 +293,7 @@ void PurchaseLayer::setBuyBtnState() {
             buyToggle->setSelectedIndex(kSelectedIndex);
             buyToggle->setEnabled(false);
         }
+        if (buyItem) buyItem->setColor(buyShownDisabled ? kUnaffordableTint : rl::Color3B{255, 255, 255});
     }
     UpdatePrice();
 }
@@ -269,9 +316,9 @@ void PurchaseLayer::actionBuy() {
     if (!p) return;
     GameState* profile = GameState::sharedGameState();
     if (!profile->havingProduct(p->productId)) {
-        // The Buy state is only enabled when the coins cover the price; a refused payment buys
-        // nothing. Payment and product are one save.
-        profile->buyProduct(p->productId, GameManager::getProductsPrice(p->productId));
+        // Payment and product are one save; a refused payment buys nothing and says why.
+        const int price = GameManager::getProductsPrice(p->productId);
+        if (!profile->buyProduct(p->productId, price) && profile->getCoins() < price) showNotEnoughCoins();
     } else if (p->kind == Kind::Bike) {
         profile->activeBike = p->number;
         profile->wheelChoice = p->number;

@@ -1,8 +1,10 @@
 #pragma once
 // The garage: eighteen products (twelve bikes, two time cards, four rider gear levels) paged by
-// the arrow buttons or a swipe, bought with coins and chosen for the next race through one
-// Buy / Choose / Selected button; a coin board, a price line and, when the host offers it, a
-// button that grants more coins.
+// the arrow buttons or a swipe as a carousel (the product in the centre, its two neighbours small
+// and faded at the sides), each with its name and what it does, bought with coins and chosen for
+// the next race through one Buy / Choose / Selected button; a coin board, a price line and, when
+// the host offers it, a button that grants more coins. A Buy the coins do not cover looks
+// disabled and, pressed, says so.
 //
 // Sections of the class: the scene · building · stepping · buying and choosing · more coins ·
 // touches · leaving · state.
@@ -23,6 +25,11 @@ class PurchaseLayer : public rl::Layer {
 public:
     static constexpr int kProductSlots = 32;  // index 0 stays empty
     static constexpr int kBuyIndex = 0, kChooseIndex = 1, kSelectedIndex = 2;
+    // The carousel's neighbours, and the Buy that cannot be afforded.
+    static constexpr float kSideScale = 0.7f;
+    static constexpr uint8_t kSideOpacity = 110;
+    static constexpr rl::Color3B kUnaffordableTint{120, 120, 120};
+    static constexpr float kNoticeSeconds = 1.5f;
 
     // What a garage product is, by its garage index 1..18.
     enum class Kind { Bike, TimeCard, RiderGear };
@@ -52,6 +59,8 @@ public:
     bool productIsActive() const;
     void setBuyBtnState();
     void UpdatePrice();
+    // "Not enough coins", flashed when an unaffordable Buy is pressed.
+    void showNotEnoughCoins();
     void actionNod() {}
     void actionGetCoins() {}
 
@@ -72,6 +81,10 @@ public:
     int productCount = 0;
     int currentIndex = 0;
     rl::MenuItemToggle* buyToggle = nullptr;
+    ZoomButton* buyItem = nullptr;        // the toggle's Buy state
+    bool buyShownDisabled = false;        // Buy is shown but the coins do not cover it
+    rl::Sprite* productInfo = nullptr;    // the name and one line about the product in the centre
+    rl::Sprite* noCoinsNotice = nullptr;  // null until first needed
     ZoomButton* coinsBoard = nullptr;
     rl::LabelTTF* priceLabel = nullptr;
     rl::Vec2 touchStart;
@@ -86,5 +99,7 @@ private:
     // The leaving product goes from the centre to `leaveTo`, the arriving one from `arriveFrom`
     // to the centre.
     void slide(int leaving, float leaveTo, int arriving, float arriveFrom);
-    void stackProducts();
+    // The centre product whole, its two neighbours small and faded at the sides, the rest hidden.
+    void arrangeCarousel();
+    void showProductInfo();
 };

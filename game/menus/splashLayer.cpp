@@ -19,7 +19,10 @@
 namespace {
 constexpr const char* kFont = "rockextrabold.ttf";
 constexpr float kSmallFontSize = 8;
-constexpr rl::Color3B kGrey{100, 100, 100};
+// White with a dark rim: readable over the light grass and the sky of the splash picture alike.
+constexpr rl::Color3B kSmallText{255, 255, 255};
+constexpr rl::Color3B kSmallTextRim{40, 52, 30};
+constexpr float kSmallTextRimWidth = 1.2f;
 constexpr float kClockSeconds = 3.0f;
 // The counter's value before the tenth tap.
 constexpr int kNinthTap = 8;
@@ -54,7 +57,8 @@ bool splashLayer::init() {
 
     // Bottom-right corner, right-aligned: the privacy link above the version line.
     rl::LabelTTF* privacy = rl::LabelTTF::create("Privacy Policy", kFont, kSmallFontSize);
-    privacy->setColor(kGrey);
+    privacy->setColor(kSmallText);
+    privacy->setOutline(kSmallTextRim, kSmallTextRimWidth);
     rl::MenuItemLabel* link =
         rl::MenuItemLabel::create(privacy, [this](rl::Ref* sender) { actionPrivacy(sender); });
     rl::Menu* menu = rl::Menu::create(link);
@@ -65,7 +69,8 @@ bool splashLayer::init() {
     char text[32];
     std::snprintf(text, sizeof text, "Ver %s", game::kGameVersion);
     rl::LabelTTF* version = rl::LabelTTF::create(text, kFont, kSmallFontSize);
-    version->setColor(kGrey);
+    version->setColor(kSmallText);
+    version->setOutline(kSmallTextRim, kSmallTextRimWidth);
     rl::Size v = version->getContentSize();
     version->setPosition(0.99f * win.width - v.width / 2, 0.01f * win.height + 0.5f * v.height);
     addChild(version);

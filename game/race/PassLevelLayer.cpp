@@ -4,6 +4,7 @@
 // ways onward · video offer and coin labels.
 #include "race/PassLevelLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "app/HostBridge.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
 #include "scene/LabelTTF.h"
@@ -27,7 +29,10 @@ constexpr rl::Color3B kCaption{255, 226, 4};
 constexpr int kBackdropZ = -2;
 constexpr int kCloudZ = -1;
 constexpr float kCoinLabelSeconds = 3;
+constexpr rl::Color3B kCoinLabelRim{58, 30, 4};
 constexpr int kSkipScore = 500;  // what a skipped level is worth
+constexpr int kNoticeZ = 110;    // over the coin label
+constexpr rl::Color3B kSpentTint{120, 120, 120};
 
 const char* const kBikePictures[PassLevelLayer::kBikePictureCount] = {
     "motorbike2.png",  "motorbike3.png",  "motorbike4.png", "motorbike5.png",
@@ -41,6 +46,26 @@ rl::Color3B menuFontColor() {
 }
 
 float bigFont() { return static_cast<float>(GameManager::getBigFontSize()); }
+
+// Where the screen's parts go, for every design width from 480 to 720 points: the ways onward in a
+// column at the left, and the outcome (notice, stars, score, suggested bike) stacked in the area
+// to its right, each row at its own height, so nothing overlaps however narrow the screen.
+struct ResultLayout {
+    float columnX;  // centre of the button column
+    float areaX;    // centre of the area right of it
+    // Heights (shares of the window) of the right area's rows and of the column's centre.
+    static constexpr float kNoticeY = 0.8f, kStarsY = 0.6f, kScoreY = 0.465f, kBikeY = 0.27f,
+                           kChangeBikeY = 0.065f, kColumnY = 0.6f;
+    static constexpr float kStarPitch = 48;  // points between the stars' centres
+};
+
+ResultLayout layoutFor(rl::Size win, float columnWidth) {
+    constexpr float kGap = 12;
+    // One button width from the left edge, as on a 16:9 screen, moving left on narrower ones.
+    const float columnX = std::clamp(win.width - 448, 0.5f * columnWidth + kGap, columnWidth);
+    const float areaLeft = columnX + 0.5f * columnWidth + kGap;
+    return {columnX, 0.5f * (areaLeft + win.width)};
+}
 
 // The cloud scale of the screen: 0.3 .. 0.9.
 float cloudScale() { return static_cast<float>(std::rand() % 7 + 3) / 10.0f; }
@@ -127,12 +152,21 @@ void PassLevelLayer::setupMenu() {
     ZoomButton* choose = button("pass_choose.png", &PassLevelLayer::actionSecond, this);
     ZoomButton* garage = button("pass_garage.png", &PassLevelLayer::actionThird, this);
 
+    // The column, top to bottom; a new way onward is one more entry here.
     std::vector<rl::MenuItem*> items;
     for (ZoomButton* b : {nextButton, retry, choose, garage, last})
         if (b) items.push_back(b);
     rl::Menu* menu = rl::Menu::createWithArray(items);
-    menu->alignItemsVerticallyWithPadding(0.03f * win.height);
-    menu->setPosition(retry ? retry->getContentSize().width : 0, 0.6f * win.height);
+    // The padding shrinks when many buttons would not fit in 75 % of the height.
+    float tall = 0;
+    for (rl::MenuItem* i : items) {
+        tall += i->getContentSize().height;
+        columnWidth = std::max(columnWidth, i->getContentSize().width);
+    }
+    const float gaps = items.size() > 1 ? static_cast<float>(items.size() - 1) : 1;
+    menu->alignItemsVerticallyWithPadding(
+        std::max(0.0f, std::min(0.03f * win.height, (0.75f * win.height - tall) / gaps)));
+    menu->setPosition(layoutFor(win, columnWidth).columnX, ResultLayout::kColumnY * win.height);
     addChild(menu);
 }
 
@@ -159,8 +193,9 @@ void PassLevelLayer::showNotice() {
             break;
     }
 
+    const ResultLayout at = layoutFor(win, columnWidth);
     notice = rl::Sprite::create(GameManager::localeImage(picture));
-    notice->setPosition(win.width - 0.55f * notice->getContentSize().width, 0.75f * win.height);
+    notice->setPosition(at.areaX, ResultLayout::kNoticeY * win.height);
     addChild(notice);
 
     if (!boardText) return;
@@ -173,11 +208,12 @@ void PassLevelLayer::showNotice() {
                             0.5f * scoreBoard->getContentSize().height);
         scoreBoard->addChild(trophy);
     }
+    if (gm->raceOutcome == 0) setShownScore(0);
     rl::Menu* board = rl::Menu::create(static_cast<rl::MenuItem*>(scoreBoard));
     // The board does nothing when pressed; leaving its touches to the layer lets a tap on it
     // finish the count-up like a tap anywhere else.
     board->setEnabled(false);
-    board->setPosition(0.85f * win.width, 0.48f * win.height);
+    board->setPosition(at.areaX, ResultLayout::kScoreY * win.height);
     addChild(board);
 }
 
@@ -209,11 +245,12 @@ void PassLevelLayer::showStars() {
     const rl::Size win = rl::Director::shared()->getWinSize();
     const int score = gm->lastScore == GameState::kUnlocked ? 0 : gm->lastScore;
     const int earned = GameManager::GetStarsCount(score);
-    const float xs[3] = {0.75f, 0.85f, 0.95f};
+    const ResultLayout at = layoutFor(win, columnWidth);
     const float popDelays[3] = {1.0f, 1.5f, 2.0f};
     for (int k = 0; k < 3; ++k) {
         stars[k] = rl::Sprite::create(k < earned ? "yellowstarbig.png" : "greystarbig.png");
-        stars[k]->setPosition(xs[k] * win.width, 0.6f * win.height);
+        stars[k]->setPosition(at.areaX + ResultLayout::kStarPitch * static_cast<float>(k - 1),
+                              ResultLayout::kStarsY * win.height);
         addChild(stars[k]);
         if (k < earned)
             stars[k]->runAction(rl::Sequence::create(rl::DelayTime::create(popDelays[k]),
@@ -225,8 +262,9 @@ void PassLevelLayer::showStars() {
 void PassLevelLayer::showProduct() {
     if (GameManager::sharedGameManager()->raceOutcome == 1) return;
     const rl::Size win = rl::Director::shared()->getWinSize();
+    const ResultLayout at = layoutFor(win, columnWidth);
     bikePicture = rl::Sprite::create(kBikePictures[std::rand() % kBikePictureCount]);
-    bikePicture->setPosition(win.width / 2, 0.4f * win.height);
+    bikePicture->setPosition(at.areaX, ResultLayout::kBikeY * win.height);
     addChild(bikePicture);
 
     changeBikeButton =
@@ -234,8 +272,7 @@ void PassLevelLayer::showProduct() {
                                          [this](rl::Ref* sender) { actionThird(sender); });
     if (!changeBikeButton) return;
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(changeBikeButton));
-    menu->setPosition(win.width / 2, 0.4f * win.height - bikePicture->getContentSize().height / 2 -
-                                         changeBikeButton->getContentSize().height);
+    menu->setPosition(at.areaX, ResultLayout::kChangeBikeY * win.height);
     addChild(menu);
 }
 
@@ -258,7 +295,14 @@ void PassLevelLayer::setShownScore(int value) {
     if (!scoreBoard || !scoreBoard->label) return;
     char text[32];
     std::snprintf(text, sizeof text, "Score:%d", value);
-    scoreBoard->label->setString(text);
+    rl::LabelTTF* label = scoreBoard->label;
+    label->setString(text);
+    // In the board's recess right of the trophy's socket, shrunk when the number is long.
+    const rl::Size board = scoreBoard->getContentSize();
+    const float left = board.height + 2, right = board.width - 4;
+    label->setPosition(0.5f * (left + right), 0.5f * board.height);
+    const float w = label->getContentSize().width;
+    label->setScale(w > right - left ? (right - left) / w : 1.0f);
 }
 
 // ---- the clock and the count-up ------------------------------------------------------------------
@@ -343,12 +387,25 @@ void PassLevelLayer::actionSix(rl::Ref*) {
     GameManager* gm = GameManager::sharedGameManager();
     GameState* profile = GameState::sharedGameState();
     finishCountUp();
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    if (gm->raceOutcome != 1 && coinsDoubled) {
+        // Once a race: pressed again, it says why nothing happens, beside the button.
+        rl::Vec2 at{0.5f * win.width, 0.6f * win.height};
+        if (videoButton) {
+            const rl::Size b = videoButton->getContentSize();
+            at = videoButton->convertToWorldSpace({b.width, 0.5f * b.height});
+        }
+        if (rl::Sprite* n = flashnotice::show(this, doubledNotice,
+                                              GameManager::localeImage("double_used.png"), at, kNoticeZ))
+            n->setPosition(at.x + 0.5f * n->getContentSize().width + 6, at.y);
+        return;
+    }
     geneADJNI(6);
     if (gm->raceOutcome != 1) {
-        const rl::Size win = rl::Director::shared()->getWinSize();
         profile->incCoins(2 * gm->raceCoins);
         ChangeCoins({0.5f * win.width, 0.6f * win.height}, 2 * gm->raceCoins);
-        if (videoButton) videoButton->setEnabled(false);
+        coinsDoubled = true;
+        if (videoButton) videoButton->setColor(kSpentTint);
         return;
     }
 
@@ -372,6 +429,7 @@ void PassLevelLayer::ChangeCoins(rl::Vec2 point, int n) {
     rl::LabelTTF* label = rl::LabelTTF::create(text, kFont, 20);
     if (!label) return;
     label->setColor(n >= 1 ? kCaption : menuFontColor());
+    label->setOutline(kCoinLabelRim, 1.5f);  // readable over the clouds and stars it crosses
     label->setPosition(point);
     addChild(label, 100);
     label->runAction(rl::Sequence::create(

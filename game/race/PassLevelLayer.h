@@ -69,11 +69,14 @@ public:
     rl::Sprite* clouds[kCloudCount] = {};
     ZoomButton* scoreBoard = nullptr;  // only after a passed race
     int shownScore = 0;
+    float columnWidth = 0;  // the widest way onward; the outcome's area starts right of it
     int tickCount = 0;
 
-    ZoomButton* videoButton = nullptr;  // the last menu item when the host offers a video
-    ZoomButton* shareButton = nullptr;  // the last menu item otherwise
-    ZoomButton* nextButton = nullptr;   // only when the level was passed and was not the last
+    ZoomButton* videoButton = nullptr;    // the last menu item when the host offers a video
+    bool coinsDoubled = false;            // the offer was taken: the button looks off and says so
+    rl::Sprite* doubledNotice = nullptr;  // null until first needed
+    ZoomButton* shareButton = nullptr;    // the last menu item otherwise
+    ZoomButton* nextButton = nullptr;     // only when the level was passed and was not the last
     rl::Sprite* notice = nullptr;
     rl::Sprite* stars[3] = {};
     rl::Sprite* bikePicture = nullptr;  // the bike suggestion, not after a failed race

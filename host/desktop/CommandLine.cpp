@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/GameVersion.h"
+#include "base/Quoted.h"
 
 namespace host {
 
@@ -56,7 +57,7 @@ bool parseHostAnswer(const std::string& s, HostAnswer& out, std::string& why) {
     } else if (out.name == "hasGS") {
         lo = 101, hi = 102;
     } else {
-        why = "unknown question '" + out.name + "' (geneAD or hasGS)";
+        why = "unknown question " + rl::quoted(out.name) + " (geneAD or hasGS)";
         return false;
     }
     long long code, answer;
@@ -236,12 +237,12 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
                 inlineValue = true;
             }
         } else {
-            r.error = "unexpected argument '" + arg + "'";
+            r.error = "unexpected argument " + rl::quoted(arg);
             return r;
         }
         const OptionSpec* spec = find(name);
         if (!spec) {
-            r.error = "unknown option '" + name + "'";
+            r.error = "unknown option " + rl::quoted(name);
             return r;
         }
         if (spec->valueName) {
@@ -260,7 +261,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
         }
         std::string why = spec->handle(value, r.options);
         if (!why.empty()) {
-            r.error = name + ": bad value '" + value + "': " + why;
+            r.error = name + ": bad value " + rl::quoted(value) + ": " + why;
             return r;
         }
     }

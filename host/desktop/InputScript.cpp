@@ -12,6 +12,7 @@
 
 #include "DeviceMapper.h"
 #include "base/Files.h"
+#include "base/Quoted.h"
 
 namespace host {
 
@@ -52,15 +53,15 @@ struct LineError {
 // Argument readers that throw LineError inside parse(); nothing escapes parse().
 float coordinate(const std::vector<std::string>& w, std::size_t i) {
     float v;
-    if (!toFloat(w[i], v)) throw LineError{"'" + w[i] + "' is not a number"};
+    if (!toFloat(w[i], v)) throw LineError{rl::quoted(w[i]) + " is not a number"};
     return v;
 }
 
 int fingerId(const std::vector<std::string>& w, std::size_t i) {
     long v;
     if (!toLong(w[i], v) || v > InputScript::kMaxFingerId)
-        throw LineError{"finger id must be 0 to " + std::to_string(InputScript::kMaxFingerId) + ", got '" +
-                        w[i] + "'"};
+        throw LineError{"finger id must be 0 to " + std::to_string(InputScript::kMaxFingerId) + ", got " +
+                        rl::quoted(w[i])};
     return static_cast<int>(v);
 }
 
@@ -97,7 +98,7 @@ bool InputScript::parse(const std::string& text, const std::string& name, InputS
                 expectArgs(w, 1, "wait N");
                 c.kind = Kind::Wait;
                 if (!toLong(w[1], c.frames))
-                    throw LineError{"wait needs a whole number of frames, got '" + w[1] + "'"};
+                    throw LineError{"wait needs a whole number of frames, got " + rl::quoted(w[1])};
             } else if (cmd == "tap") {
                 expectArgs(w, 2, "tap X Y");
                 c.kind = Kind::Tap;
@@ -137,17 +138,17 @@ bool InputScript::parse(const std::string& text, const std::string& name, InputS
                 if (c.key.empty()) {
                     std::string known;
                     for (const auto& k : DeviceMapper::mappedKeys()) known += (known.empty() ? "" : ", ") + k;
-                    throw LineError{"unknown key '" + w[1] + "' (one of " + known + ")"};
+                    throw LineError{"unknown key " + rl::quoted(w[1]) + " (one of " + known + ")"};
                 }
                 if (w[2] != "down" && w[2] != "up")
-                    throw LineError{"key needs down or up, got '" + w[2] + "'"};
+                    throw LineError{"key needs down or up, got " + rl::quoted(w[2])};
                 c.down = w[2] == "down";
             } else if (cmd == "shot") {
                 expectArgs(w, 1, "shot FILE");
                 c.kind = Kind::Shot;
                 c.file = w[1];
             } else {
-                throw LineError{"unknown command '" + cmd + "'"};
+                throw LineError{"unknown command " + rl::quoted(cmd)};
             }
         } catch (const LineError& e) {
             error = "script " + name + ":" + std::to_string(number) + ": " + e.what;

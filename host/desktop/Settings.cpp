@@ -8,6 +8,7 @@
 
 #include "base/Files.h"
 #include "base/Log.h"
+#include "base/Quoted.h"
 
 namespace host {
 
@@ -95,7 +96,7 @@ Settings Settings::parse(const std::string& text, const std::string& where) {
                 rl::log("settings %s:%d: web_site must be a host name such as www.example.org; keeping %s",
                         where.c_str(), number, s.webSite.c_str());
         } else {
-            rl::log("settings %s:%d: unknown key '%s'", where.c_str(), number, key.c_str());
+            rl::log("settings %s:%d: unknown key %s", where.c_str(), number, rl::quoted(key).c_str());
         }
     }
     return s;

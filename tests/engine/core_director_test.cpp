@@ -118,6 +118,8 @@ TEST_F(DirectorTest, FadeTransitionHandsOverExactlyAfterItsDuration) {
         Director::shared()->setRenderer(&r);
         Screen *oldLayer = nullptr, *newLayer = nullptr;
         Scene* oldScene = screenScene(200, &oldLayer);
+        // The old screen is freed with its scene once the fade is over; the test still asks it.
+        RefPtr<Screen> keepOld(oldLayer);
         Director::shared()->runWithScene(oldScene);
         RefPtr<Scene> keep(screenScene(100, &newLayer));  // built now, shown later
         Scene* newScene = keep.get();
@@ -181,7 +183,7 @@ TEST_F(DirectorTest, AReplacedTransitionLeavesNothingRunning) {
     EXPECT_EQ(c->touches, 1);
 }
 
-TEST_F(DirectorTest, APausedDirectorStillTakesInputAndDrawsButRunsNoTimersOrActions) {
+TEST_F(DirectorTest, APausedDirectorStillTakesInputButRunsNoTimersOrActionsAndDrawsNothing) {
     RecordingRenderer r;
     Director::shared()->setRenderer(&r);
     App app;
@@ -201,10 +203,11 @@ TEST_F(DirectorTest, APausedDirectorStillTakesInputAndDrawsButRunsNoTimersOrActi
     EXPECT_TRUE(Director::shared()->isPaused());
     EXPECT_EQ(Director::shared()->getDeltaTime(), 0.0f);
     EXPECT_EQ(ticks, 10);  // the background event came before frame 11's timers
-    EXPECT_EQ(r.frames, 30);
+    EXPECT_EQ(r.frames, 10) << "nothing is drawn in the background";
     lifecycle(InputEvent::Kind::Foreground);
     frames(10);
     EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(r.frames, 20);
     EXPECT_NEAR(l->getPosition().x, 20, 1e-3);
     EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
     Director::shared()->setRenderer(nullptr);

@@ -195,3 +195,43 @@ TEST_F(SchedulerTest, ATimerMayOwnTheScheduledNodesItUses) {
         frames(10);
     }
 }
+
+// Updates scheduled or unscheduled from inside an update: the lists are walked in place, so a new
+// update starts on the next frame and one unscheduled earlier in the frame does not run in it.
+TEST_F(SchedulerTest, UpdatesChangedDuringTheWalkTakeEffectInOrder) {
+    Layer* l = stage();
+    std::vector<std::string> order;
+    auto make = [&](std::string name) {
+        auto* u = new Updater;
+        u->order = &order;
+        u->name = std::move(name);
+        u->autorelease();
+        l->addChild(u);
+        return u;
+    };
+    Updater* a = make("a");
+    Updater* b = make("b");
+    Updater* late = make("late");
+    struct Changer : Node {
+        std::function<void()> once;
+        void update(float) override {
+            if (once) std::exchange(once, nullptr)();
+        }
+    };
+    auto* changer = new Changer;
+    changer->autorelease();
+    l->addChild(changer);
+    changer->scheduleUpdateWithPriority(-1);  // first in the frame
+    a->scheduleUpdate();
+    b->scheduleUpdate();
+    changer->once = [&] {
+        b->unscheduleUpdate();
+        late->scheduleUpdateWithPriority(-2);  // would run first, but only from the next frame
+    };
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a"}));
+    order.clear();
+    frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "a"}));
+    EXPECT_FALSE(Director::shared()->getScheduler()->isUpdateScheduled(b));
+}

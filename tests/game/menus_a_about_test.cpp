@@ -36,11 +36,17 @@ TEST_F(AboutTest, MainButtonsVersionAndTheBuildCode) {
     std::vector<rl::Menu*> m = menus(about);
     ASSERT_EQ(m.size(), 2u);
     ASSERT_EQ(m[0]->childrenCount(), 3u);
-    const char* captions[] = {"Share", "More games", "Menu"};
+    // Baked buttons, as on the other screens.
+    const char* pictures[] = {"about_share.png", "about_moregames.png", "about_menu.png"};
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_NE(button(m[0], i), nullptr);
-        EXPECT_EQ(button(m[0], i)->label->getString(), captions[i]);
+        EXPECT_EQ(button(m[0], i)->label->getString(), "");
+        auto* image = dynamic_cast<rl::Sprite*>(button(m[0], i)->getNormalImage());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->getTexture()->name(), pictures[i]);
     }
+    ASSERT_NE(about->howTo, nullptr);
+    EXPECT_EQ(about->howTo->getTexture()->name(), "howto.png");
     std::string version;
     for (rl::Node* child : about->getChildren())
         if (auto* l = dynamic_cast<rl::LabelTTF*>(child)) version = l->getString();
@@ -117,8 +123,8 @@ TEST_F(AboutTest, WideAndTallLayoutsFitWithoutOverlapping) {
         float mainY, artY;  // fractions of the height
     };
     const Case cases[] = {
-        {480, 320, 0.6f, 0.5f}, {533, 320, 0.6f, 0.5f}, {568, 320, 0.6f, 0.5f},
-        {711, 320, 0.6f, 0.5f}, {320, 480, 0.4f, 0.7f}, {320, 568, 0.4f, 0.7f},
+        {480, 320, 0.7f, 0.7f}, {533, 320, 0.7f, 0.7f},   {568, 320, 0.7f, 0.7f},
+        {711, 320, 0.7f, 0.7f}, {320, 480, 0.45f, 0.75f}, {320, 568, 0.45f, 0.75f},
     };
     for (rl::Language lang : {rl::Language::English, rl::Language::Chinese}) {
         rl::setCurrentLanguage(lang);
@@ -139,11 +145,13 @@ TEST_F(AboutTest, WideAndTallLayoutsFitWithoutOverlapping) {
                 }
                 auto* sprite = dynamic_cast<rl::Sprite*>(child);
                 if (sprite && sprite->getTexture() && sprite->getTexture()->name() != "background_game.png") {
-                    EXPECT_FLOAT_EQ(sprite->getPosition().y, c.artY * win.height);
+                    if (sprite != about->howTo) {
+                        EXPECT_FLOAT_EQ(sprite->getPosition().y, c.artY * win.height);
+                    }
                     parts.push_back(sprite);
                 }
             }
-            ASSERT_GE(parts.size(), 7u);
+            ASSERT_GE(parts.size(), 8u);
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 rl::Rect a = worldBox(parts[i]);
                 EXPECT_TRUE(inside(a, win)) << c.w << "x" << c.h << " part " << i;

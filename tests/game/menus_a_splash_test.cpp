@@ -130,6 +130,9 @@ TEST_F(SplashTest, CornerLinesSitInsideTheWindowOneAboveTheOther) {
         }
         ASSERT_TRUE(link && version);
         EXPECT_EQ(version->getString(), "Ver 3.61.69");
+        // Readable on the light grass: light text with a dark rim.
+        EXPECT_GT(version->getOutlineWidth(), 0);
+        EXPECT_GT(version->getColor().g, 200);
         rl::Rect a = worldBox(link), b = worldBox(version);
         EXPECT_TRUE(inside(a, win) && inside(b, win)) << designW;
         EXPECT_FALSE(overlap(a, b)) << designW;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "base/Language.h"
 #include "hud/ZoomButton.h"
 #include "menus/PurchaseLayer.h"
 #include "menus_b_rig.h"
+#include "render/Texture.h"
 #include "scene/LabelTTF.h"
 #include "scene/MenuItemToggle.h"
 #include "scene/Sprite.h"
@@ -17,6 +19,9 @@ namespace {
 class GarageTest : public MenuScreensTest {
 protected:
     PurchaseLayer* open() { return show<PurchaseLayer>(PurchaseLayer::scene()); }
+    static std::string pictureOf(const rl::Sprite* s) {
+        return s && s->getTexture() ? s->getTexture()->name() : std::string();
+    }
 
     // Presses the arrow buttons until product `index` is in the centre.
     static void stepTo(PurchaseLayer* g, int index) {
@@ -38,11 +43,12 @@ protected:
 
     struct Shown {
         int index;
-        bool enabled;
+        bool enabled;  // usable as far as the player sees: pressable and not greyed out
         std::string price;
     };
     static Shown shown(PurchaseLayer* g) {
-        return {g->buyToggle->getSelectedIndex(), g->buyToggle->isEnabled(), g->priceLabel->getString()};
+        return {g->buyToggle->getSelectedIndex(), g->buyToggle->isEnabled() && !g->buyShownDisabled,
+                g->priceLabel->getString()};
     }
     static void expectShown(PurchaseLayer* g, int index, bool enabled, const std::string& price) {
         const Shown s = shown(g);
@@ -70,15 +76,45 @@ TEST_F(GarageTest, AFreshProfileShowsTheFirstBikeAndTheFirstGearSelected) {
     expectShown(g, PurchaseLayer::kBuyIndex, true, "Price: 200 coins");
 }
 
-TEST_F(GarageTest, WithTooFewCoinsBuyIsDisabledAndPressingItDoesNothing) {
+TEST_F(GarageTest, WithTooFewCoinsBuyLooksDisabledAndPressingItSaysNotEnoughCoins) {
     state()->setCoins(150);
     PurchaseLayer* g = open();
     stepTo(g, 2);
     expectShown(g, PurchaseLayer::kBuyIndex, false, "Price: 200 coins");
+    EXPECT_EQ(g->buyItem->getColor(), PurchaseLayer::kUnaffordableTint) << "greyed out";
+    EXPECT_EQ(g->noCoinsNotice, nullptr);
     pressToggle(g);
     EXPECT_EQ(state()->getCoins(), 150);
     EXPECT_FALSE(state()->havingProduct(2));
     expectShown(g, PurchaseLayer::kBuyIndex, false, "Price: 200 coins");
+    ASSERT_NE(g->noCoinsNotice, nullptr);
+    EXPECT_TRUE(g->noCoinsNotice->isVisible());
+    EXPECT_EQ(pictureOf(g->noCoinsNotice), "garage_nocoins.png");
+    seconds(PurchaseLayer::kNoticeSeconds + 0.1f);
+    EXPECT_FALSE(g->noCoinsNotice->isVisible()) << "it goes by itself";
+    // Affordable again: the button looks like itself.
+    state()->setCoins(200);
+    stepTo(g, 3);
+    stepTo(g, 2);
+    expectShown(g, PurchaseLayer::kBuyIndex, true, "Price: 200 coins");
+    EXPECT_EQ(g->buyItem->getColor(), (rl::Color3B{255, 255, 255}));
+}
+
+TEST_F(GarageTest, EveryProductHasItsNameAndLineInBothLanguages) {
+    for (rl::Language lang : {rl::Language::English, rl::Language::Chinese}) {
+        rl::setCurrentLanguage(lang);
+        PurchaseLayer* g = open();
+        for (int i = 1; i <= PurchaseLayer::catalogueSize(); ++i) {
+            stepTo(g, i);
+            ASSERT_NE(g->productInfo, nullptr);
+            const std::string want =
+                "garage_info" + std::to_string(i) + (lang == rl::Language::Chinese ? "-cn.png" : ".png");
+            EXPECT_EQ(pictureOf(g->productInfo), want);
+            EXPECT_GT(g->productInfo->getContentSize().width, 0) << want << " is built";
+        }
+        rl::Director::shared()->reset();
+    }
+    rl::setCurrentLanguage(rl::Language::English);
 }
 
 TEST_F(GarageTest, BuyingPaysThenChoosingMakesTheBikeActive) {
@@ -165,7 +201,7 @@ TEST_F(GarageTest, NextOnTheLastAndPrevOnTheFirstDoNothing) {
     EXPECT_EQ(g->productSprites[18]->getPosition(), at);
 }
 
-TEST_F(GarageTest, ProductsSlideThroughTheCentreAndStayStackedAtTheSides) {
+TEST_F(GarageTest, ProductsSlideThroughTheCentreWithTheirNeighboursSmallAndFadedAtTheSides) {
     PurchaseLayer* g = open();
     const float w = win().width;
     seconds(0.6f);
@@ -179,11 +215,24 @@ TEST_F(GarageTest, ProductsSlideThroughTheCentreAndStayStackedAtTheSides) {
     seconds(0.5f);
     EXPECT_FLOAT_EQ(g->productSprites[1]->getPosition().x, 0.5f * w);
     EXPECT_FLOAT_EQ(g->productSprites[2]->getPosition().x, 0.85f * w);
-    for (int i = 1; i <= 18; ++i) EXPECT_TRUE(g->productSprites[i]->isVisible()) << i;
 
-    // Each side's stack shows its nearest product on top; the centre one covers both.
+    // Only the nearest product on each side shows, smaller and faded; the others are hidden.
     stepTo(g, 9);
     seconds(0.6f);
+    for (int i = 1; i <= 18; ++i) {
+        SCOPED_TRACE(i);
+        const rl::Sprite* s = g->productSprites[i];
+        const int d = i - 9;
+        EXPECT_EQ(s->isVisible(), d >= -1 && d <= 1);
+        if (d == 0) {
+            EXPECT_FLOAT_EQ(s->getScale(), 1);
+            EXPECT_EQ(s->getOpacity(), 255);
+        } else if (d == -1 || d == 1) {
+            EXPECT_FLOAT_EQ(s->getScale(), PurchaseLayer::kSideScale);
+            EXPECT_EQ(s->getOpacity(), PurchaseLayer::kSideOpacity);
+            EXPECT_FLOAT_EQ(s->getPosition().x, (d < 0 ? 0.15f : 0.85f) * w);
+        }
+    }
     auto drawnAt = [&](int i) {
         const auto& order = g->getChildren();
         return std::find(order.begin(), order.end(), g->productSprites[i]) - order.begin();

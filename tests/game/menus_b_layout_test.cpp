@@ -1,5 +1,6 @@
-// The chapter selection and the garage keep their buttons and texts whole and apart on every
-// window shape the game supports (design widths 480 to 711) and in both languages.
+// The main menu, the chapter selection, the garage and the result screen keep their buttons and
+// texts whole and apart on every window shape the game supports (design widths 480 to 711: 4:3,
+// 3:2, 16:9 and the widest) and in both languages.
 //
 // With RL_MENU_SHOTS=<folder> set, the same screens are also drawn through the GL renderer
 // (offscreen) and written there as PNG files to look at.
@@ -14,8 +15,10 @@
 #include "menus/PurchaseLayer.h"
 #include "menus/levelBoardLayer.h"
 #include "menus/levelLayer.h"
+#include "menus/mainMenuLayer.h"
 #include "menus_b_rig.h"
 #include "platform/SdlPlatform.h"
+#include "race/PassLevelLayer.h"
 #include "render/GlRenderer.h"
 #include "render/Renderer.h"
 #include "scene/LabelTTF.h"
@@ -138,11 +141,67 @@ TEST_P(MenuLayoutTest, Garage) {
     }
 }
 
+TEST_P(MenuLayoutTest, MainMenu) {
+    mainMenuLayer* m = show<mainMenuLayer>(mainMenuLayer::scene());
+    seconds(1.5f);
+    ASSERT_NE(m, nullptr);
+    expectTidy({m}, "main menu");
+}
+
+TEST_P(MenuLayoutTest, ResultScreen) {
+    GameManager* gm = GameManager::sharedGameManager();
+    struct Case {
+        int outcome, failReason, videoAnswer;
+        const char* what;
+    } cases[] = {
+        {0, 0, 0, "passed, share"}, {0, 0, 1, "passed, video"}, {2, 0, 1, "last level"},
+        {1, 1, 1, "crashed"},       {1, 0, 0, "time up"},
+    };
+    for (const Case& c : cases) {
+        gm->raceOutcome = c.outcome;
+        gm->failReason = c.failReason;
+        gm->currentLevel = c.outcome == 2 ? 90 : 7;
+        gm->lastScore = 1754;  // the widest score the board shows
+        gm->raceCoins = 12;
+        bridge.adAnswers[8] = c.videoAnswer;
+        PassLevelLayer* r = show<PassLevelLayer>(PassLevelLayer::scene());
+        ASSERT_NE(r, nullptr);
+        seconds(3);  // the count-up done, the stars popped
+        std::vector<rl::Node*> parts{r};
+        expectTidy(parts, c.what);
+        // The pictures that are not buttons keep off the buttons too.
+        std::vector<rl::Node*> items;
+        collect(r, items);
+        for (rl::Node* picture : {static_cast<rl::Node*>(r->bikePicture), static_cast<rl::Node*>(r->notice),
+                                  static_cast<rl::Node*>(r->stars[0]), static_cast<rl::Node*>(r->stars[2])}) {
+            if (!picture) continue;
+            const rl::Rect p = onScreen(picture);
+            for (rl::Node* n : items) {
+                const rl::Rect b = onScreen(n);
+                const float ox = std::min(p.maxX(), b.maxX()) - std::max(p.minX(), b.minX());
+                const float oy = std::min(p.maxY(), b.maxY()) - std::max(p.minY(), b.minY());
+                EXPECT_FALSE(ox > 0.5f && oy > 0.5f && n->getParent() != r->scoreBoard)
+                    << c.what << ": " << rl::classNameOf(*picture) << " over " << rl::classNameOf(*n);
+            }
+        }
+        // The score stays in the board's recess, clear of the trophy.
+        if (r->scoreBoard) {
+            const rl::Rect label = onScreen(r->scoreBoard->label);
+            const rl::Rect board = onScreen(r->scoreBoard);
+            EXPECT_GE(label.minX(), board.minX() + r->scoreBoard->getContentSize().height) << c.what;
+            EXPECT_LE(label.maxX(), board.maxX()) << c.what;
+        }
+        rl::Director::shared()->reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Surfaces, MenuLayoutTest,
-    ::testing::Values(Surface{960, 640, rl::Language::English}, Surface{1280, 720, rl::Language::English},
-                      Surface{800, 480, rl::Language::English}, Surface{2400, 1080, rl::Language::English},
-                      Surface{960, 640, rl::Language::Chinese}, Surface{1280, 720, rl::Language::Chinese}),
+    ::testing::Values(Surface{1024, 768, rl::Language::English}, Surface{960, 640, rl::Language::English},
+                      Surface{1280, 720, rl::Language::English}, Surface{800, 480, rl::Language::English},
+                      Surface{1600, 720, rl::Language::English}, Surface{2400, 1080, rl::Language::English},
+                      Surface{1024, 768, rl::Language::Chinese}, Surface{1280, 720, rl::Language::Chinese},
+                      Surface{2400, 1080, rl::Language::Chinese}),
     [](const auto& info) { return nameOf(info.param); });
 
 // ---- pictures to look at (only with RL_MENU_SHOTS set)

@@ -170,7 +170,7 @@ const Refusal kRefusals[] = {
          b.resize(Replay::kMaxFileBytes + 1);
          return b;
      },
-     "too large"},
+     "is larger than 8388608 bytes"},
 };
 
 TEST(ReplayFormat, DamagedFilesAreRefusedWithTheirReason) {

@@ -26,7 +26,10 @@ TEST_F(ChooserTest, EachChoiceSetsTheModeClearsTheQuestionAndStartsTheRace) {
         ASSERT_NE(l, nullptr);
         ZoomButton* choice = c.touchChoice ? l->touchButton : l->tiltButton;
         EXPECT_FLOAT_EQ(choice->zoomFactor, 1.1f);
-        tapOn(choice);
+        // The name under the card is part of the button: a tap on it chooses too.
+        const rl::Size size = choice->getContentSize();
+        ASSERT_GT(size.height, size.width) << "the card carries its name below";
+        tap(choice->convertToWorldSpace({0.5f * size.width, 0.5f * (size.height - size.width)}));
         GameManager* gm = GameManager::sharedGameManager();
         EXPECT_EQ(gm->steerMode, c.touchChoice);
         EXPECT_FALSE(gm->askSteerMode);

@@ -96,6 +96,12 @@ TEST_F(PauseTest, TheHudOpensOneMenuHoweverOftenItIsAsked) {
 TEST_F(PauseTest, ItsLayoutIsTheTitleSixButtonsInOrderAndTheSoundToggle) {
     PauseLayer* menu = openMenu();
     ASSERT_NE(menu, nullptr);
+    // The race behind it is dimmed well down, not just tinted, out into the window's bars.
+    ASSERT_NE(menu->dim, nullptr);
+    EXPECT_GE(menu->dim->getOpacity(), 150);
+    const rl::Rect dimmed = menu->dim->boundingBox();
+    EXPECT_TRUE(dimmed.containsPoint({-0.5f * win().width, -0.5f * win().height}) &&
+                dimmed.containsPoint({1.5f * win().width, 1.5f * win().height}));
     std::vector<ZoomButton*> column;
     for (rl::Menu* m : findAll<rl::Menu>(menu))
         for (ZoomButton* b : findAll<ZoomButton>(m))

@@ -330,10 +330,15 @@ TEST_F(ResultTest, TheVideoOfferDoublesTheCoinsOfAPassedRaceOnce) {
         ASSERT_NE(label, nullptr);
         const rl::Color3B yellow{255, 226, 4}, menuColour{198, 41, 0};
         EXPECT_EQ(label->getColor(), c.raceCoins > 0 ? yellow : menuColour);
-        EXPECT_FALSE(l->videoButton->isEnabled());
+        // Spent: it looks off, and a second tap pays nothing but says why.
+        EXPECT_NE(l->videoButton->getColor(), (rl::Color3B{255, 255, 255}));
+        EXPECT_EQ(l->doubledNotice, nullptr);
         tapOn(l->videoButton);
         EXPECT_EQ(GameState::sharedGameState()->getCoins(), 100 + 2 * c.raceCoins)
             << "a second tap pays nothing";
+        EXPECT_EQ(std::count(bridge.adCodes.begin(), bridge.adCodes.end(), 6), 1) << "no second video";
+        ASSERT_NE(l->doubledNotice, nullptr);
+        EXPECT_TRUE(l->doubledNotice->isVisible());
         seconds(3.1f);
         EXPECT_EQ(labelWithText(l, c.label), nullptr) << "the label is gone after 3 s";
         EXPECT_EQ(screenName(), "PassLevelLayer");

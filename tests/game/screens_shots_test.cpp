@@ -186,7 +186,9 @@ TEST_F(ScreenShots, EveryScreenAtCommonWindowSizes) {
             [] {
                 seconds(1.2f);
                 if (auto* r = screen<PassLevelLayer>()) r->actionSix(nullptr);
-                seconds(0.2f);
+                seconds(1.2f);
+                if (auto* r = screen<PassLevelLayer>()) r->actionSix(nullptr);  // spent: says so
+                seconds(0.3f);
             });
         bridge.adAnswers[8] = 0;
         // The race with what the HUD shows over it: coin messages at the bike, the clock's alert

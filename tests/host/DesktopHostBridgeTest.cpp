@@ -1,5 +1,6 @@
 // The desktop host bridge: its answers, --host overrides, the settings file, and the web pages it
 // agrees to open (only http(s) on the configured site, through an argument vector).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,15 +105,15 @@ TEST(DesktopHostBridge, OpenURLHandsTheOpenerOneArgumentAndLogsRefusals) {
 }
 
 // The real opener path: a stand-in xdg-open on PATH records its arguments. Shell syntax in the page
-// address reaches it as text; nothing runs it.
+// address reaches it as text; nothing runs it. What the opener prints stays out of the game's log.
 TEST(DesktopHostBridge, SpawnsTheOpenerWithoutAShell) {
     std::string dir = ::testing::TempDir() + "/rl_opener_" + std::to_string(getpid());
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string record = dir + "/args", pwned = dir + "/pwned";
     {
         std::ofstream f(dir + "/xdg-open");
-        f << "#!/bin/sh\nprintf '%s|' \"$@\" > " << record << ".tmp && mv " << record << ".tmp " << record
-          << "\n";
+        f << "#!/bin/sh\necho opener-chatter >&2\necho opener-chatter\nprintf '%s|' \"$@\" > " << record
+          << ".tmp && mv " << record << ".tmp " << record << "\n";
     }
     chmod((dir + "/xdg-open").c_str(), 0700);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -121,6 +122,13 @@ TEST(DesktopHostBridge, SpawnsTheOpenerWithoutAShell) {
     DesktopHostBridge b{Settings()};
     std::string url =
         "http://www.ridgeline-game.example/a;touch${IFS}" + pwned + "&$(touch${IFS}" + pwned + ")";
+    // The game's standard error and output go to a file while the opener runs.
+    const std::string ours = dir + "/ours";
+    std::fflush(stdout);
+    const int savedErr = dup(2), savedOut = dup(1);
+    const int capture = open(ours.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(capture, 2);
+    dup2(capture, 1);
     b.openURL(url);
     std::string got;
     for (int i = 0; i < 200 && got.empty(); ++i) {
@@ -128,8 +136,21 @@ TEST(DesktopHostBridge, SpawnsTheOpenerWithoutAShell) {
         std::getline(in, got);
         if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    std::fflush(stdout);
+    dup2(savedErr, 2);
+    dup2(savedOut, 1);
+    close(savedErr);
+    close(savedOut);
+    close(capture);
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(got, url + "|");
+    std::string captured;
+    {
+        std::ifstream in(ours);
+        std::getline(in, captured, '\0');
+    }
+    EXPECT_EQ(captured.find("opener-chatter"), std::string::npos) << captured;
+    std::remove(ours.c_str());
     EXPECT_NE(access(pwned.c_str(), F_OK), 0);
     std::remove(record.c_str());
     std::remove((dir + "/xdg-open").c_str());

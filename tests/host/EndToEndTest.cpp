@@ -227,7 +227,7 @@ TEST(EndToEnd, BadCommandLinesAndScriptsExitWithCode2) {
         {{"--level", "91"}, "--level: bad value '91'"},
         {{"--host", "geneAD:0=1"}, "--host: bad value 'geneAD:0=1'"},
         {{"--script", script}, "script " + script + ":2: missing arguments"},
-        {{"--script", script + ".missing"}, "cannot read"},
+        {{"--script", script + ".missing"}, "cannot read: No such file"},
     };
     for (const auto& c : cases) {
         GameRun r = runGame(c.args);

@@ -132,6 +132,25 @@ TEST(InputScript, LoadReadsAFileAndNamesAMissingOne) {
     std::remove(path.c_str());
 }
 
+// Bad input is quoted cut short, with control characters made visible: an error stays one line.
+TEST(InputScript, ErrorsQuoteBadInputCutShort) {
+    const std::string forty(40, 'x');
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {forty + "yyyy\n", "script t.txt:1: unknown command '" + forty + "...'"},
+        {"wait " + std::string(100000, '9') + "\n",
+         "script t.txt:1: wait needs a whole number of frames, got '" + std::string(40, '9') + "...'"},
+        {"tap 1 \x1b[2J\n", "script t.txt:1: '\\x1b[2J' is not a number"},
+    };
+    for (const auto& c : cases) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "t.txt", s, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 // /dev/zero or a FIFO would be read forever, a folder would run with no script at all.
 TEST(InputScript, OnlyARegularFileOfASensibleSizeIsAScript) {
     const std::string fifo = ::testing::TempDir() + "/script_fifo";

@@ -661,22 +661,28 @@ def steertitle(svg, p, ctx):
     wood_panel(svg, (w - hw) / 2.0, 4, hw, hh, paint=PAINTS["green"], seed=52, planks=1)
     svg.caption(w / 2.0, 4 + hh / 2.0, ctx.caption(p["title"]), hw * 0.86, hh * (0.5 if lang == "en" else 0.56),
                 lang)
-    # the game lays the two 140-wide cards out with a gap of 0.3 of a card, 0.08 of this board's height
-    # below its centre; their names go under them
+    # the game lays the two 140-wide cards out with a gap of 0.3 of a card, their squares centred
+    # 0.08 of this board's height below its centre; each card carries its name (it is the button)
     card_w = 140.0
     off = card_w / 2.0 + 0.15 * card_w
     cards_cy = h / 2.0 + 0.08 * h
-    for sgn, key in ((-1, p["left"]), (1, p["right"])):
+    for sgn in (-1, 1):
         cx = w / 2.0 + sgn * off
         svg.rect(cx - card_w / 2.0 - 4, cards_cy - card_w / 2.0 - 4, card_w + 8, card_w + 8, rx=16, fill="#3d2210",
                  extra='opacity="0.35"')
-        plaque(svg, cx - 62, cards_cy + card_w / 2.0 + 6, 124, 24, r=10)
-        svg.caption(cx, cards_cy + card_w / 2.0 + 18, ctx.caption(key), 110, 14 if lang == "en" else 16, lang)
 
 
 def steercard(svg, p, ctx):
-    w, h = svg.w, svg.h
+    """A steering card with its name under it: the whole picture is the button."""
+    w = svg.w
+    h = w  # the card is square; the name's plaque fills the rest of the picture below it
+    lang = ctx.lang
     wood_panel(svg, 2, 2, w - 4, h - 5, r=14, tone="#f0d29a", seed=61, planks=4, nails=False, sw=2.2)
+    if p.get("caption"):
+        py = h + 3
+        plaque(svg, 8, py, w - 16, svg.h - py - 2, r=10)
+        svg.caption(w / 2.0, (py + svg.h - 2) / 2.0, ctx.caption(p["caption"]), w - 30, 14 if lang == "en" else 16,
+                    lang)
     cx, cy = w / 2.0, h / 2.0 - 2
     if p.get("kind") == "tilt":
         # a phone held sideways, tilted, with a curved arrow on each side
@@ -758,13 +764,21 @@ def morecoins(svg, p, ctx):
                 fill="#ffffff", stroke=INK, shadow=False)
 
 
+def headline_and_line(svg, p, ctx, head, line):
+    """A board's yellow headline and the white line under it, centred; head and line are (height share,
+    width share, size share in English, size share in Chinese) of the picture."""
+    w, h = svg.w, svg.h
+    en = ctx.lang == "en"
+    svg.caption(w / 2.0, h * head[0], ctx.caption(p["caption"]), w * head[1], h * (head[2] if en else head[3]),
+                ctx.lang)
+    svg.caption(w / 2.0, h * line[0], ctx.caption(p["sub"]), w * line[1], h * (line[2] if en else line[3]),
+                ctx.lang, fill="#ffffff", stroke=INK, shadow=False)
+
+
 def exitnotice(svg, p, ctx):
     w, h = svg.w, svg.h
-    lang = ctx.lang
     wood_panel(svg, 2, 2, w - 4, h - 5, r=14, tone="#c98a48", seed=81, planks=3, nails=True, sw=2.2)
-    svg.caption(w / 2.0, h * 0.38, ctx.caption(p["caption"]), w * 0.84, h * (0.3 if lang == "en" else 0.32), lang)
-    svg.caption(w / 2.0, h * 0.72, ctx.caption(p["sub"]), w * 0.7, h * (0.15 if lang == "en" else 0.17), lang,
-                fill="#ffffff", stroke=INK, shadow=False)
+    headline_and_line(svg, p, ctx, (0.38, 0.84, 0.3, 0.32), (0.72, 0.7, 0.15, 0.17))
 
 
 def adtime(svg, p, ctx):
@@ -775,6 +789,33 @@ def adtime(svg, p, ctx):
     svg.caption(w * 0.57, h * 0.38, ctx.caption(p["caption"]), w * 0.62, h * (0.3 if lang == "en" else 0.32), lang)
     svg.caption(w / 2.0, h * 0.74, ctx.caption(p["sub"]), w * 0.8, h * (0.14 if lang == "en" else 0.16), lang,
                 fill="#ffffff", stroke=INK, shadow=False)
+
+
+def productinfo(svg, p, ctx):
+    """A garage product's name and what it does, on a dark sign."""
+    w, h = svg.w, svg.h
+    wood_panel(svg, 1, 1, w - 2, h - 3, r=10, tone="#7a4a24", seed=71, planks=2, nails=False, sw=1.8)
+    headline_and_line(svg, p, ctx, (0.33, 0.8, 0.34, 0.36), (0.72, 0.9, 0.22, 0.25))
+
+
+def toast(svg, p, ctx):
+    """A short notice the game flashes (a refused purchase, a spent offer)."""
+    w, h = svg.w, svg.h
+    lang = ctx.lang
+    wood_panel(svg, 1, 1, w - 2, h - 3, r=h * 0.4, paint=paint_of(p), seed=73, planks=1, nails=False, sw=1.8)
+    svg.caption(w / 2.0, h / 2.0 - 1, ctx.caption(p["caption"]), w * 0.84, h * (0.46 if lang == "en" else 0.5),
+                lang, fill="#ffffff", stroke=INK)
+
+
+def howto(svg, p, ctx):
+    """The About screen's board of the desktop controls."""
+    w, h = svg.w, svg.h
+    lang = ctx.lang
+    wood_panel(svg, 2, 2, w - 4, h - 5, r=14, tone="#c98a48", seed=75, planks=3, nails=True, sw=2.2)
+    svg.caption(w / 2.0, h * 0.27, ctx.caption(p["caption"]), w * 0.6, h * (0.24 if lang == "en" else 0.26), lang)
+    for key, y in (("line1", 0.55), ("line2", 0.78)):
+        svg.caption(w / 2.0, h * y, ctx.caption(p[key]), w * 0.84, h * (0.16 if lang == "en" else 0.18), lang,
+                    fill="#ffffff", stroke=INK, shadow=False)
 
 
 def logo(svg, p, ctx):
@@ -819,4 +860,7 @@ RECIPES = {
     "exitnotice": exitnotice,
     "adtime": adtime,
     "logo": logo,
+    "productinfo": productinfo,
+    "toast": toast,
+    "howto": howto,
 }

@@ -158,8 +158,10 @@ def steer(sizes, lang):
     loc = (lambda n: n[:-4] + "-cn.png") if lang == "zh" else (lambda n: n)
     tw, th = sizes["choose_steer.png"]
     out = [img("background_level.png", W / 2, H / 2), img(loc("choose_steer.png"), W / 2, 0.45 * H)]
-    cw = sizes["choose_steer_tilt.png"][0]
-    out += row(["choose_steer_tilt.png", "choose_steer_touch.png"], W / 2, 0.45 * H - 0.08 * th, 0.3 * cw, sizes)
+    cw, ch = sizes["choose_steer_tilt.png"]
+    # the cards carry their names below their squares; the squares sit on the board's frames
+    out += row([loc("choose_steer_tilt.png"), loc("choose_steer_touch.png")], W / 2,
+               0.45 * H - 0.08 * th - 0.5 * (ch - cw), 0.3 * cw, sizes)
     return out
 
 
