@@ -30,6 +30,10 @@ else()
   # into, the device mapping around key names). That code gets no coverage tables, so the linker
   # can drop it with everything it calls.
   set(_outside ${_src}/tools/fuzz/outside_readers.txt)
+  # The engine's base (files, log, quoting) goes with every target; what a target does not call,
+  # the linker drops.
+  file(GLOB _base_sources CONFIGURE_DEPENDS ${_src}/engine/base/*.cpp)
+  file(GLOB _base_headers CONFIGURE_DEPENDS ${_src}/engine/base/*.h)
 
   # rl_fuzz_target(NAME SOURCES <files> HEADERS <files> INCLUDES <dirs>): builds fuzz/NAME and
   # registers a test that runs it over the corpus tools/fuzz/NAME_corpus for a few seconds.
@@ -45,8 +49,8 @@ else()
       COMMAND ${RL_CLANGXX} -std=c++20 -O1 -g -Wall -Wextra ${_werror}
               -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
               -fsanitize-coverage-ignorelist=${_outside} -ffunction-sections -fdata-sections -Wl,--gc-sections
-              ${includes} ${F_SOURCES} -o ${exe}
-      DEPENDS ${F_SOURCES} ${F_HEADERS} ${_outside}
+              ${includes} ${F_SOURCES} ${_base_sources} -o ${exe}
+      DEPENDS ${F_SOURCES} ${F_HEADERS} ${_base_sources} ${_base_headers} ${_outside}
       COMMENT "Building the ${name} fuzz target with clang"
       VERBATIM)
     add_custom_target(${name} ALL DEPENDS ${exe})
@@ -65,10 +69,8 @@ else()
   rl_fuzz_target(profile_fuzz
     SOURCES ${_src}/tools/fuzz/profile_fuzz.cpp ${_src}/game/state/GameState.cpp
             ${_src}/game/state/ProfileWriter.cpp ${_src}/game/app/HostBridge.cpp
-            ${_src}/engine/base/AtomicFile.cpp ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
     HEADERS ${_src}/game/state/GameState.h ${_src}/game/state/GameManager.h
             ${_src}/game/state/ProfileWriter.h ${_src}/game/app/HostBridge.h
-            ${_src}/engine/base/AtomicFile.h ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
     INCLUDES ${_src}/game ${_src}/engine)
 
   rl_fuzz_target(replay_fuzz
@@ -78,16 +80,13 @@ else()
 
   rl_fuzz_target(level_fuzz
     SOURCES ${_src}/tools/fuzz/level_fuzz.cpp ${_src}/game/levels/LevelData.cpp
-            ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
-    HEADERS ${_src}/game/levels/LevelData.h ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
+    HEADERS ${_src}/game/levels/LevelData.h
     INCLUDES ${_src}/game ${_src}/engine)
 
   rl_fuzz_target(script_fuzz
     SOURCES ${_src}/tools/fuzz/script_fuzz.cpp ${_src}/host/desktop/InputScript.cpp
             ${_src}/host/desktop/DeviceMapper.cpp ${_src}/engine/director/KeyTouchMap.cpp
-            ${_src}/engine/base/Files.cpp ${_src}/engine/base/Log.cpp
     HEADERS ${_src}/host/desktop/InputScript.h ${_src}/host/desktop/DeviceMapper.h
-            ${_src}/engine/base/Files.h ${_src}/engine/base/Log.h
     INCLUDES ${_src}/host/desktop ${_src}/game ${_src}/engine ${SDL2_INCLUDE_DIRS})
 endif()
 
