@@ -16,8 +16,8 @@ import time
 
 import harness
 
-# Scenarios: what the run does, the command line and how many saves it makes at most.
-# Each ends in a long wait rather than quitting: every run is killed.
+# Scenarios: what the run does and its command line. Each ends in a long wait rather than
+# quitting, so that every run is killed.
 SOUND = ["wait 300"] + ["tap 28 28", "wait 8"] * 40 + ["wait 100000"]
 GARAGE = (["wait 300", "tap 284 31.2", "wait 60"]
           + ["tap 457.2 51.2", "wait 35", "tap 284 51.2", "wait 12", "tap 284 51.2", "wait 12"] * 17
@@ -26,16 +26,36 @@ RACE = (["wait 5"] + ["down 1 32 32", "wait 30", "up 1", "wait 15"] * 40
         + ["wait 200", "tap 120 259.2", "wait 60"]
         + ["down 1 32 32", "wait 30", "up 1", "wait 15"] * 10 + ["wait 100000"])
 SCENARIOS = [
-    ("sound toggles", SOUND, [], 41),
-    ("garage purchases", GARAGE, [], 47),
-    ("finished race", RACE, ["--level", "1", "--steer", "touch"], 20),
+    ("sound toggles", SOUND, []),
+    ("garage purchases", GARAGE, []),
+    ("finished race", RACE, ["--level", "1", "--steer", "touch"]),
 ]
 
 
-def kill_once(game, work, index, seed, env):
-    """One kill; returns (verdict kind, problem or '')."""
+def measure(game, work, env):
+    """How many saves each scenario makes and how long it takes to make them, from one whole run
+    of each (the script's last wait cut to a quit): the kills are spread over those."""
+    timing = {}
+    for name, script, args in SCENARIOS:
+        data = os.path.join(work, "measure-" + name.replace(" ", "-"))
+        os.makedirs(data, exist_ok=True)
+        harness.write_profile(data, harness.rich_profile(random.Random(0)))
+        script_file = os.path.join(data, "script.txt")
+        with open(script_file, "w") as f:
+            f.write("\n".join(script[:-1] + ["quit"]) + "\n")
+        start = time.monotonic()
+        r = subprocess.run([game, "--headless", "--seed", "1", "--data-dir", data, "--script", script_file] + args,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        saves = r.stderr.count(b"write data done")
+        timing[name] = (max(1, saves), time.monotonic() - start)
+    return timing
+
+
+def kill_once(game, work, index, seed, env, timing):
+    """One kill; returns (verdict kind, problem or ''). `timing` is what measure() found."""
     rng = random.Random(seed * 1000003 + index)
-    name, script, args, saves = SCENARIOS[index % len(SCENARIOS)]
+    name, script, args = SCENARIOS[index % len(SCENARIOS)]
+    saves, seconds = timing[name]
     data = os.path.join(work, "kill%05d" % index)
     os.makedirs(data, exist_ok=True)
     before = harness.rich_profile(rng)
@@ -48,7 +68,8 @@ def kill_once(game, work, index, seed, env):
         f.write("\n".join(script) + "\n")
     prices = harness.product_prices()
 
-    after_save = rng.randint(1, saves)
+    # Half the kills follow a save by a few milliseconds, half land anywhere in the busy part.
+    after_save = rng.randint(1, saves) if index % 2 else 0
     delay = rng.uniform(0, 0.004)
     p = subprocess.Popen([game, "--headless", "--seed", str(index), "--data-dir", data,
                           "--script", script_file] + args,
@@ -62,7 +83,7 @@ def kill_once(game, work, index, seed, env):
             os.killpg(p.pid, signal.SIGKILL)
 
     # A run that saves less than we waited for is killed at a random moment instead.
-    timer = threading.Timer(rng.uniform(0.3, 3.0), kill)
+    timer = threading.Timer(rng.uniform(0.02, seconds * 1.2), kill)
     timer.start()
     seen = 0
     for raw in p.stderr:

@@ -23,12 +23,12 @@ import scripts  # noqa: E402
 
 COLUMNS = ["runs", "crashes", "sanitizer reports", "leaks", "kills", "bad exits",
            "lost or corrupt profiles", "fuzz executions", "fuzz findings"]
-FUZZ_TARGETS = ["profile_fuzz", "level_fuzz", "script_fuzz"]
+FUZZ_TARGETS = ["profile_fuzz", "level_fuzz", "script_fuzz", "replay_fuzz"]
 
 
 def soak_run(game, work, index, seed, env):
     """Run `index` of the soak: races cycle through level x steering x difficulty, every fourth
-    run is a whole-game flow. Returns (part, verdict kind, detail)."""
+    run is a whole-game flow. Returns (part, verdict kind, detail, the game's arguments)."""
     rng = random.Random(seed * 7919 + index)
     data = os.path.join(work, "run%05d" % index)
     os.makedirs(data)
@@ -180,7 +180,8 @@ def main():
 
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         soak = [pool.submit(soak_run, game, work, i, a.seed, env) for i in range(a.runs)]
-        kills = [pool.submit(killtest.kill_once, game, work, i, a.seed, env) for i in range(a.kills)]
+        timing = killtest.measure(game, work, env) if a.kills else {}
+        kills = [pool.submit(killtest.kill_once, game, work, i, a.seed, env, timing) for i in range(a.kills)]
         for f in soak:
             count(*f.result())
         for f in kills:
