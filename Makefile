@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 # Builds print warnings and errors only; `make VERBOSE=1 ...` shows every command.
 QUIET_FLAGS = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: play test deps configure build sanitize soak install deb contact-sheet levels-report clean
+.PHONY: play test deps configure build sanitize soak install deb contact-sheet levels-report clean web web-serve
 
 play: build
 	./$(BUILD)/ridgeline
@@ -35,7 +35,18 @@ deb: build
 	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
+
+# The browser version in $(WEB_BUILD)/site, with the desktop build's assets. Its libraries are
+# built from Debian's sources once per machine (~/.cache/ridgeline-web, scripts/web-deps).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets_pictures assets_sounds levels
+	JOBS=$(JOBS) ./scripts/web-build $(WEB_BUILD) $(BUILD)/assets $(WEB_CMAKE_FLAGS)
+
+web-serve: web
+	./scripts/web-serve --port $(WEB_PORT) --root $(WEB_BUILD)/site
 
 # The game built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks too), in a folder of
 # its own; the fault harness (tools/soak) runs it. `make test` runs a sample of the harness.

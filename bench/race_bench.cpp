@@ -35,6 +35,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "base/Files.h"
 #include "base/Log.h"
 #include "base/Ref.h"
@@ -53,19 +54,10 @@ namespace {
 constexpr int kFramesPerRace = 600;
 constexpr int kMarginBeforeTheEnd = 30;
 
-std::string assetRoot() {
-    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "assets";
-    std::string path(exe, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/assets";
-}
-
 RaceSetup setupFor(int level, rl::Renderer* renderer) {
     RaceSetup s;
     s.level = level;
-    s.assetRoot = assetRoot();
+    s.assetRoot = bench::assetRoot();
     s.renderer = renderer;
     return s;
 }
@@ -122,14 +114,6 @@ double residentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The calling thread's CPU time in seconds: on a shared machine other processes' turns on the core
-// do not count against a few microseconds of work.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -156,7 +140,10 @@ void timeRaceLoop(benchmark::State& state, BenchRace& bench, Work work, AfterRes
     state.counters["bodies"] = bench.race()->world->GetBodyCount();
 }
 
-void BM_RaceFrameGL(benchmark::State& state) {
+// Runs body(bench, gl, glFinish) with the level's race drawn on a hidden 1280 × 720 window (SDL's
+// offscreen driver unless one is chosen); the race goes before the window.
+template <class Body>
+void onHiddenWindow(benchmark::State& state, Body body) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     rl::WindowConfig cfg;
     cfg.visible = false;
@@ -173,6 +160,13 @@ void BM_RaceFrameGL(benchmark::State& state) {
             state.SkipWithError("the race did not build (assets missing?)");
             return;
         }
+        body(bench, gl, glFinish);
+    }
+    platform.reset();
+}
+
+void BM_RaceFrameGL(benchmark::State& state) {
+    onHiddenWindow(state, [&](BenchRace& bench, rl::GlRenderer* gl, void (*glFinish)()) {
         timeRaceLoop(
             state, bench,
             [&] {
@@ -182,8 +176,7 @@ void BM_RaceFrameGL(benchmark::State& state) {
             [] {});
         state.counters["draw_calls"] = gl->lastFrameStats().drawCalls;
         state.SetLabel(gl->name());
-    }
-    platform.reset();
+    });
 }
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
@@ -192,7 +185,8 @@ void BM_RaceFrameHeadless(benchmark::State& state) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    timeRaceLoop(state, bench, [&] { bench.frame(); }, [] {});
+    timeRaceLoop(
+        state, bench, [&] { bench.frame(); }, [] {});
 }
 
 void BM_WorldStep(benchmark::State& state) {
@@ -203,7 +197,8 @@ void BM_WorldStep(benchmark::State& state) {
     }
     // The motor as the throttle leaves it after a few frames.
     bench.race()->moto->setMotorSpeed(-20);
-    timeRaceLoop(state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
+    timeRaceLoop(
+        state, bench, [&] { bench.step(); }, [&] { bench.race()->moto->setMotorSpeed(-20); });
 }
 
 void BM_RaceFrameVsStep(benchmark::State& state) {
@@ -220,17 +215,17 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
         bench.restart();
         long block = 0;
         for (; !bench.due(); ++block) {
-            const double t0 = threadSeconds();
+            const double t0 = bench::threadSeconds();
             bench.frame();
-            frameSeconds += threadSeconds() - t0;
+            frameSeconds += bench::threadSeconds() - t0;
         }
         frames += block;
         bench.restart();
         bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (long i = 0; i < block; ++i) {
-            const double t0 = threadSeconds();
+            const double t0 = bench::threadSeconds();
             bench.step();
-            stepSeconds += threadSeconds() - t0;
+            stepSeconds += bench::threadSeconds() - t0;
             ++steps;
         }
     }
@@ -245,22 +240,7 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
 void BM_SecondRaceGL(benchmark::State& state) {
     // A race, its result screen, and the race again, on a hidden 1280 × 720 window: the time from
     // asking for the race's scene to its first frame drawn, as a player retrying a level waits.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    rl::WindowConfig cfg;
-    cfg.visible = false;
-    auto platform = rl::SdlPlatform::create(cfg);
-    if (!platform) {
-        state.SkipWithError("no GL context (offscreen driver)");
-        return;
-    }
-    rl::GlRenderer* gl = platform->glRenderer();
-    auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-    {
-        BenchRace bench(static_cast<int>(state.range(0)), gl);
-        if (!bench.ok()) {
-            state.SkipWithError("the race did not build (assets missing?)");
-            return;
-        }
+    onHiddenWindow(state, [&](BenchRace& bench, rl::GlRenderer*, void (*glFinish)()) {
         rl::Director* director = rl::Director::shared();
         const int decodedBefore = rl::TextureCache::instance().decodedCount();
         double seconds = 0, rssFirst = 0, rssLast = 0;
@@ -289,8 +269,7 @@ void BM_SecondRaceGL(benchmark::State& state) {
         state.counters["decoded"] =
             builds ? static_cast<double>(rl::TextureCache::instance().decodedCount() - decodedBefore) / builds
                    : 0;
-    }
-    platform.reset();
+    });
 }
 
 void BM_SceneAssembly(benchmark::State& state) {
@@ -333,12 +312,4 @@ BENCHMARK(BM_SecondRaceGL)->Apply(levels)->Iterations(20)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The race's own log lines (and the missing objects of level 32) would bury the figures.
-    rl::setLogSink([](const std::string&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runQuietly(argc, argv); }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Autopilot.h"
+#include "BenchSupport.h"
 #include "RidingStyle.h"
 #include "base/Log.h"
 #include "bike/MotorCycle.h"
@@ -35,19 +36,10 @@
 
 namespace {
 
-std::string assetRoot() {
-    if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "assets";
-    std::string path(exe, static_cast<std::size_t>(n));
-    return path.substr(0, path.rfind('/')) + "/assets";
-}
-
 RaceSetup setupFor(int level) {
     RaceSetup s;
     s.level = level;
-    s.assetRoot = assetRoot();
+    s.assetRoot = bench::assetRoot();
     return s;
 }
 
@@ -74,14 +66,6 @@ Recording record(const RaceSetup& s) {
     return events;
 }
 
-// The calling thread's CPU time in seconds: on a shared machine other processes' turns on the core
-// do not count against a few microseconds of work.
-double threadSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 void BM_RecordedRide(benchmark::State& state) {
     const RaceSetup s = setupFor(static_cast<int>(state.range(0)));
     const Recording events = record(s);
@@ -99,19 +83,19 @@ void BM_RecordedRide(benchmark::State& state) {
         int f = 0;
         for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
             for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
-            const double t0 = threadSeconds();
+            const double t0 = bench::threadSeconds();
             rl::Director::shared()->mainLoop();
-            frames.push_back(threadSeconds() - t0);
+            frames.push_back(bench::threadSeconds() - t0);
         }
         rideFrames = f;
         fixture = build(s);
         race = fixture->race();
         race->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
         for (int i = 0; i < f; ++i) {
-            const double t0 = threadSeconds();
+            const double t0 = bench::threadSeconds();
             race->world->Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
                               mainSceneLayer::kPositionIterations);
-            stepSeconds += threadSeconds() - t0;
+            stepSeconds += bench::threadSeconds() - t0;
             ++steps;
         }
     }
@@ -143,12 +127,4 @@ BENCHMARK(BM_RecordedRide)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // The race's own log lines would bury the figures.
-    rl::setLogSink([](const std::string&) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runQuietly(argc, argv); }

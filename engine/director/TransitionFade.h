@@ -13,6 +13,7 @@ class LayerColor;
 class TransitionFade : public Scene {
 public:
     static TransitionFade* create(float duration, Scene* next, Color3B color = Color3B{0, 0, 0});
+    using Scene::init;  // the plain init stays callable beside this one
     bool init(float duration, Scene* next, Color3B color);
 
     bool isTransition() const override { return true; }

@@ -32,6 +32,7 @@ struct WindowConfig {
     int width = 1280, height = 720;
     bool fullscreen = false;
     bool visible = true;   // false: offscreen / hidden (screenshots in CI)
+    bool highDensity = false;  // a drawable of the screen's own pixels where they are denser (browsers)
     std::string title = "Ridgeline";
 };
 

@@ -26,8 +26,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowConfig& cfg, Contex
     p->start_ = SDL_GetPerformanceCounter();
 
     bool opened = false;
+#ifdef __EMSCRIPTEN__
+    // A browser has no desktop GL. WebGL 2 (GLES 3) repeats textures of any size; WebGL 1 is the
+    // fall-back. The shaders stay at the GLES 2 level either way.
+    (void)prefer;
+    opened = p->openContext(cfg, true, 3) || p->openContext(cfg, true, 2);
+#else
     if (prefer != ContextPreference::Gles2) opened = p->openContext(cfg, false);
     if (!opened && prefer != ContextPreference::Desktop21) opened = p->openContext(cfg, true);
+#endif
     if (!opened) {
         log("platform: no OpenGL 2.1 or OpenGL ES 2 context (video driver %s)",
             SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
@@ -43,11 +50,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const WindowConfig& cfg, Contex
     return p;
 }
 
-bool SdlPlatform::openContext(const WindowConfig& cfg, bool gles) {
+bool SdlPlatform::openContext(const WindowConfig& cfg, bool gles, int glesMajor) {
+    const char* api = gles ? (glesMajor >= 3 ? "GLES 3" : "GLES 2") : "GL 2.1";
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gles ? glesMajor : 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -59,11 +67,12 @@ bool SdlPlatform::openContext(const WindowConfig& cfg, bool gles) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= cfg.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (cfg.highDensity) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     int w = std::max(cfg.width, 1), h = std::max(cfg.height, 1);
     window_ =
         SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
-        log("platform: cannot open a %s window: %s", gles ? "GLES 2" : "GL 2.1", SDL_GetError());
+        log("platform: cannot open a %s window: %s", api, SDL_GetError());
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
@@ -77,7 +86,7 @@ bool SdlPlatform::openContext(const WindowConfig& cfg, bool gles) {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
     } else {
-        log("platform: no %s context: %s", gles ? "GLES 2" : "GL 2.1", SDL_GetError());
+        log("platform: no %s context: %s", api, SDL_GetError());
     }
     SDL_DestroyWindow(window_);
     window_ = nullptr;

@@ -43,7 +43,7 @@ public:
 
 private:
     SdlPlatform() = default;
-    bool openContext(const WindowConfig& cfg, bool gles);
+    bool openContext(const WindowConfig& cfg, bool gles, int glesMajor = 2);
     bool translate(const SDL_Event& ev, DeviceEvent& out);
     int fingerSlot(SDL_FingerID id, bool create);
 

@@ -1,5 +1,4 @@
-// Picture size limits: the PNG header's width and height (big-endian, right after the signature
-// and the IHDR chunk's length and type) are checked before a picture is decoded.
+// Picture size limits: the size a PNG header claims is checked before the picture is decoded.
 #include "render/PictureLimits.h"
 
 #include "base/Log.h"
@@ -17,9 +16,8 @@ bool pictureSizeAllowed(const std::string& path, long long w, long long h) {
 
 bool pictureFileAllowed(const std::string& path) {
     int w = 0, h = 0;
-    // Not a PNG: the decoder reports what is wrong with the file, its size is checked after.
-    if (!readPngSize(path, w, h)) return true;
-    return pictureSizeAllowed(path, w, h);
+    // A file that is not a PNG passes; the decoder says what is wrong with it.
+    return !readPngSize(path, w, h) || pictureSizeAllowed(path, w, h);
 }
 
 }  // namespace rl

@@ -37,6 +37,9 @@ public:
     LabelTTF() = default;
     ~LabelTTF() override;
 
+protected:
+    float drawMargin() const override { return outlineWidth_; }
+
 private:
     void rebuild();
 

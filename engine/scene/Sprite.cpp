@@ -98,7 +98,8 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         const Affine& m = parentToWorld;
         // (Squares, not hypot: this runs for every sprite of the track each frame.)
         const float k2 = std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d);
-        const float radius = std::sqrt((rx * rx + ry * ry) * k2);
+        const float margin = drawMargin() * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
+        const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * std::sqrt(k2);
         const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
         if (!r.isVisible(Rect{at.x - radius, at.y - radius, 2 * radius, 2 * radius})) return;
     }

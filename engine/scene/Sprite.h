@@ -46,6 +46,9 @@ public:
     Sprite() = default;
 
 protected:
+    // How far (points) what draw() shows may reach beyond the content size.
+    virtual float drawMargin() const { return 0; }
+
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;

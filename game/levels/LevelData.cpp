@@ -4,10 +4,14 @@
 // Sections: operations · parsing helpers · parser · files · replay
 #include "levels/LevelData.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <version>
 
 #include "base/Files.h"
 #include "base/Log.h"
@@ -103,8 +107,20 @@ int tokenize(std::string_view line, std::string_view* out) {
 bool parseFloat(std::string_view s, float& out) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return false;
+#if __cpp_lib_to_chars >= 201611L
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+#else
+    // Standard libraries without floating-point from_chars (the web build's): strtof in the C
+    // locale reads the same decimal forms; hexadecimal ones stay refused as from_chars refuses them.
+    if (s.find_first_of("xX") != std::string_view::npos || std::isspace(static_cast<unsigned char>(s[0])))
+        return false;
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 bool parseInt(std::string_view s, int& out) {

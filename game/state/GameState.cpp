@@ -26,6 +26,8 @@ namespace {
 
 GameState* g_shared = nullptr;
 std::string g_profileDir;  // empty: the phone's data directory of the package
+void (*g_savedHook)() = nullptr;
+bool g_backgroundSaves = true;
 
 constexpr const char* kFileName = "profiledata";
 constexpr const char* kNoPath = "(no profile path)";
@@ -71,7 +73,7 @@ GameState* GameState::sharedGameState() {
     if (!g_shared) {
         g_shared = new GameState(defaultProfilePath());
         g_shared->readData();
-        g_shared->saveInBackground();
+        if (g_backgroundSaves) g_shared->saveInBackground();
         // Whatever way the process ends normally, the last change reaches the disk.
         static bool atExitSet = false;
         if (!atExitSet) atExitSet = std::atexit(&GameState::resetSharedGameState) == 0;
@@ -90,6 +92,10 @@ void GameState::setProfileDirectory(const std::string& dir) {
     while (g_profileDir.size() > 1 && g_profileDir.back() == '/') g_profileDir.pop_back();
     if (g_shared) g_shared->setPath(defaultProfilePath());
 }
+
+void GameState::setSavedHook(void (*hook)()) { g_savedHook = hook; }
+
+void GameState::setBackgroundSaves(bool on) { g_backgroundSaves = on; }
 
 void GameState::resetSharedGameState() {
     delete g_shared;
@@ -306,11 +312,13 @@ void GameState::changed(bool urgent) {
         return;
     }
     reportSaves();
+    // The folder is made once (a race frame makes no mkdir calls); after a failed save, again.
     std::string reason;
-    if (!prepareFolder(path, &reason)) {
+    if ((!folderReady || saveFailing) && !prepareFolder(path, &reason)) {
         noteSaveResult(false, reason);
         return;
     }
+    folderReady = true;
     unsigned char data[kFileSize];
     toBytes(data);
     writer->submit(path, data, sizeof data, urgent);
@@ -342,6 +350,7 @@ void GameState::noteSaveResult(bool ok, const std::string& reason) {
     saveFailing = !ok;
     if (ok) {
         rl::log("write data done");
+        if (g_savedHook) g_savedHook();
     } else {
         rl::log("can not create file %s: %s", path.empty() ? kNoPath : path.c_str(), reason.c_str());
     }

@@ -32,6 +32,12 @@ public:
     // Where the profile lives: dir + "/profiledata" (the directory is made when first saved).
     // Hosts call it before first use; without it the path is "/data/data/<package>/profiledata".
     static void setProfileDirectory(const std::string& dir);
+    // Called after every save that reached the file, for hosts whose files need a flush of their own
+    // to last (a browser's IndexedDB); null for none.
+    static void setSavedHook(void (*hook)());
+    // Whether the shared profile is written off the game's thread (the default); a host without
+    // threads (a browser page) writes it on the game's thread.
+    static void setBackgroundSaves(bool on);
     // Drops the shared profile (its pending save written first) so the next sharedGameState()
     // reads the file again (tests, and the end of the process).
     static void resetSharedGameState();
@@ -77,7 +83,10 @@ public:
     const std::string& getPath() const { return path; }
     // A profile kept in memory only: saves write nothing (a replay's copy).
     bool keepInMemory = false;
-    void setPath(const std::string& p) { path = p; }
+    void setPath(const std::string& p) {
+        path = p;
+        folderReady = false;
+    }
 
     int getScore(int level) const;  // 0 outside 1..90
     void setScore(int level, int value);
@@ -121,4 +130,5 @@ private:
     std::unique_ptr<ProfileWriter> writer;
     unsigned long seenWritten = 0, seenFailed = 0;
     bool saveFailing = false;
+    bool folderReady = false;
 };

@@ -70,6 +70,11 @@ bool DesktopHostBridge::urlAllowed(const std::string& url, const std::string& si
 }
 
 bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A browser page starts no programs: the web host gives the bridge a launcher of its own.
+    (void)argv;
+    return false;
+#else
     if (argv.empty()) return false;
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -95,6 +100,7 @@ bool DesktopHostBridge::spawnDetached(const std::vector<std::string>& argv) {
             g_openerFailed = true;
     }).detach();
     return true;
+#endif
 }
 
 bool DesktopHostBridge::takeOpenerFailure() { return g_openerFailed.exchange(false); }

@@ -201,7 +201,7 @@ float DeviceMapper::keyTilt(int framesHeld) {
 
 float DeviceMapper::tiltX() const {
     float keys = (rightTilt_ ? keyTilt(rightFrames_) : 0.0f) - (leftTilt_ ? keyTilt(leftFrames_) : 0.0f);
-    return std::clamp(scriptTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
+    return std::clamp(scriptTilt_ + sensorTilt_ + keys + stick_ * kStickTilt, -1.0f, 1.0f);
 }
 
 void DeviceMapper::followBindings() {
@@ -223,9 +223,9 @@ void DeviceMapper::frame() {
     followBindings();
     // A phone reports its tilt continuously; so does the desktop, once a frame, with the hand that
     // holds it. Sources that cancel out exactly still leave the hand's reading. z keeps |a| at 1 g.
-    const float rest = hand_.sample();
+    const float rest = hasSensor_ ? 0.0f : hand_.sample();
     float x = std::clamp(tiltX() + rest, -1.0f, 1.0f);
-    if (x == 0) x = rest;
+    if (x == 0 && !hasSensor_) x = rest;
     lastSample_ = x;
     queue_.accelerometer(x, 0, -std::sqrt(std::max(0.0f, 1 - x * x)));
     if (leftTilt_ && leftFrames_ < kKeyRampFrames) ++leftFrames_;

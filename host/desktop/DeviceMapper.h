@@ -28,11 +28,12 @@ namespace host {
 
 class DeviceMapper {
 public:
-    // An arrow leans gently at first and more the longer it is held, so a tap doses a small
-    // correction and a hold still turns the bike round.
-    static constexpr float kKeyTiltStart = 0.05f;  // g on the first frame an arrow is held
-    static constexpr float kKeyTiltFull = 0.25f;   // g once held for kKeyRampFrames
-    static constexpr int kKeyRampFrames = 30;
+    // An arrow leans about as far as a hand tilts a phone for a correction (a 6-frame tap turns
+    // the bike some 16°), and more the longer it is held. Chosen by riding chapters 1 to 4 with
+    // the human-model rider (tools/human) and blind riders (tools/riders/blind_rides.py).
+    static constexpr float kKeyTiltStart = 0.2f;  // g on the first frame an arrow is held
+    static constexpr float kKeyTiltFull = 0.3f;   // g once held for kKeyRampFrames
+    static constexpr int kKeyRampFrames = 20;
     static constexpr float kStickTilt = 0.5f;  // g at full stick
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr int kMouseFinger = 200;
@@ -47,6 +48,12 @@ public:
     void key(const std::string& name, bool down);
     // The tilt a script holds (added to the keys' and the stick's).
     void setScriptTilt(float x) { scriptTilt_ = x; }
+    // The device's own motion sensor where it has one (a phone's browser): added the same way, and
+    // it replaces the resting hand (a real sensor is held by a real hand).
+    void setSensorTilt(float x) {
+        sensorTilt_ = x;
+        hasSensor_ = true;
+    }
     // The tilt the keys, the stick and the script ask for this frame (without the hand's reading).
     float tiltX() const;
     // The tilt one arrow gives after it has been held for n frames (0 on the frame it went down).
@@ -87,7 +94,8 @@ private:
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
     bool leftTilt_ = false, rightTilt_ = false;
     int leftFrames_ = 0, rightFrames_ = 0;  // frames each arrow has leaned so far
-    float stick_ = 0, scriptTilt_ = 0;
+    float stick_ = 0, scriptTilt_ = 0, sensorTilt_ = 0;
+    bool hasSensor_ = false;
     RestingHand hand_;
     float lastSample_ = 0;
     bool mouseDown_ = false;

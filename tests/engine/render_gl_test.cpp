@@ -106,6 +106,27 @@ TEST_P(GlRendererTest, PremultipliedQuadOverTheClearColourWithBlackBars) {
     expectNear(at(20, 20), {128, 0, 127}, "after the swap");
 }
 
+// Drawing over the bars keeps the design-to-pixel mapping, reaches past the design area, and the
+// clipping comes back when it is turned off.
+TEST_P(GlRendererTest, DrawingOverTheBarsReachesThemAndClipsAgainAfter) {
+    Texture* green = pixels("green-bars", 1, 1, {0, 255, 0, 255});
+    Texture* red = pixels("red-bars", 1, 1, {255, 0, 0, 255});
+    gl_->beginFrame(kW, kH, kDesign, {0, 0, 1, 1});
+    Vertex q[4];
+    // Design x from -20 to 10: the left bar and the left quarter of the design area.
+    rect(q, -20, 0, 10, 40, {255, 255, 255, 255});
+    gl_->drawOverBars(green, q);
+    // The same reach afterwards is clipped to the design area again.
+    rect(q, 30, 0, 60, 40, {255, 255, 255, 255});
+    gl_->drawQuad(red, q, BlendMode::Premultiplied);
+    gl_->endFrame();
+    expectNear(at(5, 20), {0, 255, 0}, "inside the design area");
+    expectNear(at(-15, 20), {0, 255, 0}, "in the left bar");
+    expectNear(at(20, 20), {0, 0, 255}, "untouched: the clear colour");
+    expectNear(at(35, 20), {255, 0, 0}, "clipped quad inside");
+    expectNear(at(50, 20), {0, 0, 0}, "clipped quad kept out of the right bar");
+}
+
 TEST_P(GlRendererTest, BlendModesTexEnvsAndFlatQuads) {
     Texture* green = pixels("green", 1, 1, {0, 255, 0, 255});
     gl_->beginFrame(kW, kH, kDesign, {0.2f, 0.2f, 0.2f, 1});

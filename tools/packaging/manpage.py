@@ -48,9 +48,9 @@ def page(help_text, version_line, date):
         "better bikes, rider gear and extra time in the garage.",
         ".PP",
         "Arrow keys lean the bike (tilt steering) or press the control buttons (touch steering); Up and",
-        "Down are throttle and brake; Escape or Backspace is the back key; F11 toggles full screen.",
-        "The mouse and a touchscreen give touches; a gamepad's left stick leans, A and B are throttle",
-        "and brake.",
+        "Down are throttle and brake; R restarts the level at once; Escape or Backspace is the back",
+        "key; F11 toggles full screen. The mouse and a touchscreen give touches; a gamepad's left",
+        "stick leans, A and B are throttle and brake, Y restarts.",
         ".SH OPTIONS",
     ]
     for flags, meaning in options_of(help_text):

@@ -13,6 +13,7 @@ because a known fault is not mended yet are marked with the reason; they are rep
 counted, and say so once they pass."""
 import argparse
 import concurrent.futures
+import glob
 import os
 import random
 import resource
@@ -65,7 +66,8 @@ class Runner:
         self.mount = mount_prefix()
 
     def assets_without(self, case_dir, name, how):
-        """A copy of the assets (links to the built files) with one file missing or cut short;
+        """A copy of the assets (links to the built files) with the files `name` matches missing,
+        cut short or broken;
         the levels folder beside it, as the build lays them out."""
         copy = os.path.join(case_dir, "assets")
         shutil.copytree(self.assets, copy, symlinks=True,
@@ -74,10 +76,7 @@ class Runner:
         shutil.copytree(levels, os.path.join(case_dir, "levels"), symlinks=True,
                         copy_function=lambda s, d: os.symlink(os.path.abspath(s), d))
         root = copy if "level" not in name else os.path.join(case_dir, "levels")
-        for folder in (root, os.path.join(root, "2x")):
-            path = os.path.join(folder, name)
-            if not os.path.lexists(path):
-                continue
+        for path in glob.glob(os.path.join(root, name)) + glob.glob(os.path.join(root, "2x", name)):
             real = os.path.realpath(path)
             os.unlink(path)
             if how in ("cut", "half"):
@@ -249,9 +248,9 @@ def main():
 
     # ---- pictures, sounds, the font, level files
     for name, victim, how, headless, args, exits, known in [
-        ("missing picture (an atlas page)", "atlas-menus-0.png", "gone", False, ["--frames", "400"], (0, 1), None),
-        ("truncated picture (an atlas page)", "atlas-menus-1.png", "cut", False, ["--frames", "400"], (0, 1),
-         None),
+        # Every page of the atlas, so that whichever the screen draws from is hit.
+        ("missing pictures (the atlas pages)", "atlas-*.png", "gone", False, ["--frames", "400"], (0, 1), None),
+        ("truncated pictures (the atlas pages)", "atlas-*.png", "cut", False, ["--frames", "400"], (0, 1), None),
         ("truncated atlas index", "atlas.txt", "half", False, ["--frames", "400"], (0, 1), None),
         ("atlas index cut after its comment", "atlas.txt", "cut", False, ["--frames", "400"], (0, 1),
          "an index with no version line is taken silently as no index"),
@@ -262,7 +261,8 @@ def main():
         ("missing level file", "level02.txt", "gone", True, ["--level", "2", "--frames", "200"], (1,), None),
         ("broken level file", "level02.txt", "header", True, ["--level", "2", "--frames", "200"], (1,), None),
     ]:
-        c = Case(name, names=[victim], headless=headless, expect_exit=exits, known=known, forbid=["outcome=passed"])
+        c = Case(name, names=[victim.split("*")[0]], headless=headless, expect_exit=exits, known=known,
+                 forbid=["outcome=passed"])
         d = case_dir(c.name)
         assets = r.assets_without(d, victim, how)
         c.args = args or ["--script", script(d, MENU_SCRIPT)]
