@@ -33,6 +33,7 @@
 #include "replay/ReplayFiles.h"
 #include "replay/ReplaySession.h"
 #include "scene/Scene.h"
+#include "state/GameManager.h"
 #include "state/GameState.h"
 
 namespace host {
@@ -225,6 +226,7 @@ bool DesktopHost::setUp() {
 
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
+    if (options_.difficulty >= 0) GameManager::sharedGameManager()->difficulty = options_.difficulty;
     // --replay plays a recorded race instead of the menus; headless, the run ends with it.
     if (replayToPlay()) {
         applySoundSetting();
