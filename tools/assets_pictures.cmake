@@ -30,16 +30,27 @@ add_custom_command(
 
 # Atlas pages: tools/atlas packs the built pictures by the rules of assets/pictures/atlas.txt into
 # pages beside them (atlas-*.png and the index atlas.txt, at 1x and 2x), read by the texture cache.
-file(GLOB RL_ATLAS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/atlas/*.cpp)
-add_executable(atlas_pack ${RL_ATLAS_SOURCES})
-target_link_libraries(atlas_pack PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
-rl_warnings(atlas_pack)
+# A cross build (the web) cannot run what it compiles: RL_ATLAS_PACK names a packer built for this
+# machine; without one the pictures stay loose files (the game draws them, in more draw calls).
+set(RL_ATLAS_PACK "" CACHE FILEPATH "atlas_pack built for the build machine (cross builds)")
 set(RL_ATLAS_STAMP ${CMAKE_BINARY_DIR}/pictures-svg/atlas.stamp)
-add_custom_command(
-  OUTPUT ${RL_ATLAS_STAMP}
-  COMMAND atlas_pack --rules ${CMAKE_SOURCE_DIR}/assets/pictures/atlas.txt
-          --assets ${CMAKE_BINARY_DIR}/assets --stamp ${RL_ATLAS_STAMP}
-  DEPENDS ${RL_PICTURE_STAMP} atlas_pack ${CMAKE_SOURCE_DIR}/assets/pictures/atlas.txt
-  COMMENT "Packing the pictures into atlas pages"
-  VERBATIM)
-add_custom_target(assets_pictures ALL DEPENDS ${RL_PICTURE_STAMP} ${RL_ATLAS_STAMP})
+if(NOT CMAKE_CROSSCOMPILING)
+  file(GLOB RL_ATLAS_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/atlas/*.cpp)
+  add_executable(atlas_pack ${RL_ATLAS_SOURCES})
+  target_link_libraries(atlas_pack PRIVATE engine)
+  rl_warnings(atlas_pack)
+  set(RL_ATLAS_PACK atlas_pack)
+endif()
+if(RL_ATLAS_PACK)
+  add_custom_command(
+    OUTPUT ${RL_ATLAS_STAMP}
+    COMMAND ${RL_ATLAS_PACK} --rules ${CMAKE_SOURCE_DIR}/assets/pictures/atlas.txt
+            --assets ${CMAKE_BINARY_DIR}/assets --stamp ${RL_ATLAS_STAMP}
+    DEPENDS ${RL_PICTURE_STAMP} ${RL_ATLAS_PACK} ${CMAKE_SOURCE_DIR}/assets/pictures/atlas.txt
+    COMMENT "Packing the pictures into atlas pages"
+    VERBATIM)
+  add_custom_target(assets_pictures ALL DEPENDS ${RL_PICTURE_STAMP} ${RL_ATLAS_STAMP})
+else()
+  message(STATUS "No atlas packer for this cross build (RL_ATLAS_PACK): the pictures stay loose files")
+  add_custom_target(assets_pictures ALL DEPENDS ${RL_PICTURE_STAMP})
+endif()

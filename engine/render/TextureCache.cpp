@@ -5,15 +5,13 @@
 // Sections: picture loading · lookup and creation · atlas pages · text · removal · reload
 #include "render/TextureCache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "base/Files.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "render/PictureFile.h"
 #include "render/PictureLimits.h"
 #include "render/PngHeader.h"
 #include "render/Renderer.h"
@@ -39,38 +37,6 @@ struct TextureCache::Room {
 
 namespace {
 
-// Decodes a picture file into straight RGBA rows, top row first.
-bool loadPicture(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba) {
-    if (!pictureFileAllowed(path)) return false;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        log("texture: cannot decode %s: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    if (!pictureSizeAllowed(path, loaded->w, loaded->h)) {
-        SDL_FreeSurface(loaded);
-        return false;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) {
-        log("texture: cannot convert %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    w = s->w;
-    h = s->h;
-    rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    SDL_LockSurface(s);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
-        std::copy(row, row + static_cast<std::size_t>(w) * 4,
-                  rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return true;
-}
-
 bool isAbsolute(const std::string& name) { return !name.empty() && name[0] == '/'; }
 
 Rect uvOf(const PixelRect& r, int pageW, int pageH) {
@@ -93,7 +59,7 @@ Texture* TextureCache::createFromFile(const std::string& key, const std::string&
     std::vector<uint8_t> rgba;
     int fw = 0, fh = 0;
     if (pixels || !readPngSize(path, fw, fh)) {
-        if (!loadPicture(path, fw, fh, rgba)) return nullptr;
+        if (!decodePicture(path, fw, fh, rgba)) return nullptr;
         ++decoded_;
     } else if (!pictureSizeAllowed(path, fw, fh)) {
         return nullptr;  // refused alike with and without a screen
@@ -411,7 +377,7 @@ void TextureCache::reloadAll() {
         } else {
             int w = 0, h = 0;
             std::vector<uint8_t> rgba;
-            if (loadPicture(e->path, w, h, rgba) && w == t->pixelsWide() && h == t->pixelsHigh()) {
+            if (decodePicture(e->path, w, h, rgba) && w == t->pixelsWide() && h == t->pixelsHigh()) {
                 ++decoded_;
                 handle = renderer_->createTexture(w, h, rgba.data(), t->params());
             } else {

@@ -12,8 +12,11 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "render/NullRenderer.h"
+#include "render/PngHeader.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 namespace rl {
 namespace {
@@ -162,6 +165,109 @@ TEST_F(TextureCacheTest, WritePngRefusesBadInput) {
     EXPECT_FALSE(writePng(root_ + "/no/such/dir/x.png", 1, 1, std::vector<uint8_t>(4)));
     setLogSink(nullptr);
     EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(TextureCacheTest, PngSizesComeFromTheHeaderWithoutDecoding) {
+    // A renderer that shows no pixel gets the size alone.
+    const int decoded = TextureCache::instance().decodedCount();
+    Texture* pic = TextureCache::instance().addImage("pic.png");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->pixelsWide(), 4);
+    EXPECT_EQ(pic->pixelsHigh(), 2);
+    EXPECT_EQ(TextureCache::instance().decodedCount(), decoded);
+
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen((root_ + "/" + name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return root_ + "/" + name;
+    };
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    struct Case {
+        std::string path;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {root_ + "/2x/pic.png", true, 8, 4},
+        {write("wide.png", png + std::string("\0\x01\0\0\0\0\0\x03", 8)), true, 65536, 3},
+        {write("huge.png", png + std::string("\xff\xff\xff\xff\0\0\0\x01", 8)), true, 0x7fffffff, 1},
+        {write("zero.png", png + std::string("\0\0\0\0\0\0\0\x01", 8)), false, 0, 0},
+        {write("short.png", png.substr(0, 10)), false, 0, 0},
+        {write("text.png", "not a picture at all, just words"), false, 0, 0},
+        {root_ + "/missing.png", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        EXPECT_EQ(readPngSize(c.path, w, h), c.ok) << c.path;
+        if (c.ok) {
+            EXPECT_EQ(w, c.w) << c.path;
+            EXPECT_EQ(h, c.h) << c.path;
+        }
+    }
+    // A claim past the size limits is refused without decoding, as a drawn run refuses it.
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(TextureCache::instance().addImage("huge.png"), nullptr);
+    setLogSink(nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(TextureCacheTest, PackedPicturesAreRegionsOfTheirPageUnderTheirOwnNames) {
+    // An 8 × 8 page: a.png and b.png side by side on top, white below left, text room below right.
+    ASSERT_TRUE(writePng(root_ + "/atlas-race-0.png", 8, 8, solid(8, 8, {9, 9, 9, 255})));
+    {
+        FILE* f = std::fopen((root_ + "/atlas.txt").c_str(), "w");
+        std::fputs(
+            "version 1\npage atlas-race-0.png 8 8\nwhite 0 2 2 2\ntext 4 2 4 4\n"
+            "frame a.png 0 0 4 2\nframe b.png 4 0 4 2\n",
+            f);
+        std::fclose(f);
+    }
+    Texture* a = TextureCache::instance().addImage("a.png");
+    Texture* b = TextureCache::instance().addImage("b.png");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(a->isPacked());
+    EXPECT_EQ(a->name(), "a.png");
+    EXPECT_EQ(a->pixelsWide(), 4);
+    EXPECT_EQ(a->contentSize(), (Size{4, 2}));
+    EXPECT_EQ(a->drawTexture(), b->drawTexture());
+    EXPECT_EQ(b->drawUV({0, 0}), (Vec2{0.5f, 0}));
+    EXPECT_EQ(b->drawUV({1, 1}), (Vec2{1, 0.25f}));
+    EXPECT_TRUE(a->page()->hasWhite());
+    EXPECT_EQ(a->page()->whiteUV(), (Vec2{0.125f, 0.375f}));
+    // A name the index does not hold is the loose file, as before.
+    EXPECT_FALSE(TextureCache::instance().addImage("pic.png")->isPacked());
+    // With pages off every picture is its own file.
+    TextureCache::instance().removeAll();
+    TextureCache::instance().setAtlasEnabled(false);
+    EXPECT_EQ(TextureCache::instance().addImage("a.png"), nullptr);
+    TextureCache::instance().setAtlasEnabled(true);
+    // Text goes to the page's text room while it fits (a 2 × 1 label with its border of one).
+    const std::vector<uint8_t> px = solid(2, 1, {255, 255, 255, 255});
+    Texture* text = TextureCache::instance().addText("#text/x", 2, 1, px.data(), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isPacked());
+    EXPECT_EQ(TextureCache::instance().addText("#text/x", 2, 1, px.data(), 1), text) << "shared by its key";
+    Texture* big = TextureCache::instance().addText("#text/y", 6, 6, solid(6, 6, {}).data(), 1);
+    ASSERT_NE(big, nullptr);
+    EXPECT_FALSE(big->isPacked()) << "too large for the room: a texture of its own";
+}
+
+TEST_F(TextureCacheTest, ASceneChangeDropsThePicturesOnlyTheSceneBeforeUsed) {
+    Director* director = Director::shared();
+    director->reset();
+    Scene* first = Scene::create();
+    first->addChild(Sprite::create("pic.png"));
+    director->runWithScene(first);
+    director->mainLoop();
+    Scene* second = Scene::create();
+    second->addChild(Sprite::create("only1x.png"));
+    director->replaceScene(second);
+    director->mainLoop();
+    EXPECT_EQ(TextureCache::instance().find("pic.png"), nullptr);
+    EXPECT_NE(TextureCache::instance().find("only1x.png"), nullptr);
+    director->reset();
 }
 
 }  // namespace

@@ -66,6 +66,16 @@ TEST_F(LabelTest, RasterisesOnlyWhenTheTextOrSizeChanges) {
     EXPECT_EQ(l->rasterizeCount(), 3);
 }
 
+TEST_F(LabelTest, LabelsShowingTheSameTextShareItsPixels) {
+    LabelTTF* first = LabelTTF::create("+5 COINS", kFont, 20);
+    LabelTTF* again = LabelTTF::create("+5 COINS", kFont, 20);
+    LabelTTF* bigger = LabelTTF::create("+5 COINS", kFont, 24);
+    EXPECT_EQ(first->rasterizeCount(), 1);
+    EXPECT_EQ(again->rasterizeCount(), 0) << "a message shown again is not rasterised again";
+    EXPECT_EQ(again->getTexture(), first->getTexture());
+    EXPECT_NE(bigger->getTexture(), first->getTexture());
+}
+
 TEST_F(LabelTest, EmptyTextAndMissingFontGiveEmptyLabels) {
     LabelTTF* empty = LabelTTF::create("", kFont, 12);
     EXPECT_EQ(empty->getTexture(), nullptr);

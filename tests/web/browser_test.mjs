@@ -6,7 +6,7 @@
 // Cases: splash → main menu by trace lines; the main menu's and a race's picture (size, not blank);
 // a level 1 ride by script to outcome=passed, then a reload that keeps the profile; real touches on
 // the four touch buttons; a device-motion tilt leaning the bike; the back button, Escape and a
-// hidden page. --report adds the phone and tablet pictures
+// hidden page; a bad address option. --report adds the phone and tablet pictures
 // and the timings the README quotes. The last line is "N passed, N failed".
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -153,6 +153,7 @@ async function holdTouch(game, point, ms) {
 // Where the race sends a key's touch, in CSS pixels of the page.
 async function keyPoint(game, key) {
   return waitFor(game, (k) => {
+    if (typeof Module === 'undefined' || !Module.calledRun) return null;
     const px = Module.ccall('rl_web_key_point', 'number', ['string', 'number'], [k, 0]);
     const py = Module.ccall('rl_web_key_point', 'number', ['string', 'number'], [k, 1]);
     if (Number.isNaN(px)) return null;
@@ -270,24 +271,37 @@ await check('a reload keeps the profile', async () => {
 if (rideGame) await rideGame.ctx.close();
 
 await check('touches on the four touch buttons', async () => {
-  const game = await openGame(SMALL, '?level=1&steer=touch&seed=1&trace=1');
-  await raceReady(game);
-  const buttons = {};
-  for (const key of ['Up', 'Down', 'Left', 'Right']) buttons[key] = await keyPoint(game, key);
+  // A lean shows while the bike has its wheels off the ground, as at the start where it drops onto
+  // the track: held from the start, a lean button turns it, against a start with no finger down.
+  const start = async (key) => {
+    const game = await openGame(SMALL, '?level=1&steer=touch&seed=1&trace=1');
+    const point = await keyPoint(game, 'Left').then(() => (key ? keyPoint(game, key) : null));
+    const cdp = await game.ctx.newCDPSession(game.page);
+    if (point) await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...point, id: 3 }] });
+    const angle = await waitFor(game, () => (Module._rl_web_frames() >= 40 ? Module._rl_web_bike(1) : null),
+      null, 30, 'forty frames');
+    if (point) await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    return { game, angle };
+  };
   const problems = [];
+  const plain = await start(null);
+  for (const [key, sign] of [['Left', 1], ['Right', -1]]) {
+    const leaned = await start(key);
+    await leaned.game.ctx.close();
+    if (!(sign * (leaned.angle - plain.angle) > 0.05)) {
+      problems.push(`${key}: angle ${leaned.angle.toFixed(3)} against ${plain.angle.toFixed(3)}`);
+    }
+  }
   // The brake at a standstill rolls the bike back; the throttle drives it on.
+  const game = plain.game;
+  await raceReady(game);
+  const buttons = { Down: await keyPoint(game, 'Down'), Up: await keyPoint(game, 'Up') };
   for (const [key, sign, least] of [['Down', -1, 0.03], ['Up', 1, 0.2]]) {
     const a = await bike(game);
     await holdTouch(game, buttons[key], 1000);
     const b = await bike(game);
     if (!(sign * (b.x - a.x) > least)) problems.push(`${key}: x ${a.x.toFixed(2)} → ${b.x.toFixed(2)}`);
-  }
-  // Leaning, while the bike rolls on (standing, both wheels hold it): counter-clockwise is positive.
-  for (const [key, sign] of [['Left', 1], ['Right', -1]]) {
-    const a = await bike(game);
-    await holdTouch(game, buttons[key], 700);
-    const b = await bike(game);
-    if (!(sign * (b.angle - a.angle) > 0.01)) problems.push(`${key}: angle ${a.angle.toFixed(3)} → ${b.angle.toFixed(3)}`);
   }
   await game.ctx.close();
   if (problems.length) throw new Error(problems.join('; '));
@@ -342,6 +356,15 @@ await check('the back button and Escape are the back key; a hidden page pauses t
   });
   await waitPaused(true, 'the pause menu after the page came back');
   await game.ctx.close();
+});
+
+await check('a bad address option is shown to the player, as the desktop prints it', async () => {
+  const game = await openGame(SMALL, '?level=abc&trace=1');
+  const line = await waitLine(game, /^ridgeline: /, 60);
+  const shown = await waitFor(game, () => (Module.rlPage.exitCode === 2 ? document.getElementById('status').textContent : null),
+    null, 10, 'the exit code 2');
+  await game.ctx.close();
+  if (!line.includes('--level') || !line.includes(shown)) throw new Error(`console: ${line}; page: ${shown}`);
 });
 
 if (options.report) {

@@ -5,8 +5,6 @@
 //   atlas_pack --rules assets/pictures/atlas.txt --assets BUILD/assets [--stamp FILE]
 //
 // Sections: the rules · pictures · packing · writing
-#include <SDL.h>
-#include <SDL_image.h>
 #include <dirent.h>
 #include <fnmatch.h>
 
@@ -20,6 +18,8 @@
 #include <vector>
 
 #include "Skyline.h"
+#include "render/PictureFile.h"
+#include "render/Renderer.h"
 
 namespace {
 
@@ -127,20 +127,7 @@ struct Picture {
 };
 
 bool loadPicture(const std::string& path, Picture& p) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return fail("cannot decode " + path + ": " + IMG_GetError());
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return fail("cannot convert " + path);
-    p.w = s->w;
-    p.h = s->h;
-    p.rgba.resize(static_cast<std::size_t>(p.w) * p.h * 4);
-    for (int y = 0; y < p.h; ++y)
-        std::memcpy(&p.rgba[static_cast<std::size_t>(y) * p.w * 4],
-                    static_cast<const uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
-                    static_cast<std::size_t>(p.w) * 4);
-    SDL_FreeSurface(s);
-    return true;
+    return rl::decodePicture(path, p.w, p.h, p.rgba) || fail("cannot use " + path);
 }
 
 std::vector<std::string> pngsIn(const std::string& dir) {
@@ -206,11 +193,7 @@ bool writePage(const std::string& path, const Page& page, int height, const std:
     for (int y = 0; y < kWhite; ++y)
         std::memset(&rgba[(static_cast<std::size_t>(page.whiteY + y) * page.w + page.whiteX) * 4], 255,
                     kWhite * 4);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), page.w, height, 32, page.w * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-    if (s) SDL_FreeSurface(s);
-    return ok || fail("cannot write " + path);
+    return rl::writePng(path, page.w, height, rgba) || fail("cannot write " + path);
 }
 
 // Packs one folder of pictures (scale 1 or 2) and writes its pages and index.
