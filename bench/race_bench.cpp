@@ -16,6 +16,10 @@
 //   from files each time; rss_first_mb and rss_last_mb: resident memory after the first and the
 //   last of these rounds).
 //
+// The frame cases run with watch 0 (no replays), 1 (the race recorded, as the game records every
+// race) and 2 (recorded, and the ghost of an earlier ride of the level beside the bike), so the
+// cost of each is the ratio to watch 0 in the same run.
+//
 // Only race frames are timed: a race is started again, outside the timing, 30 frames before the
 // throttle ride of that level ends (found by a first ride) and at the latest every 600 frames.
 // Counters: us (microseconds per frame, step or assembly), step_us and ratio (BM_RaceFrameVsStep),
@@ -24,6 +28,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -46,8 +52,11 @@
 #include "race/mainSceneLayer.h"
 #include "render/GlRenderer.h"
 #include "render/TextureCache.h"
+#include "replay/ReplayFiles.h"
+#include "replay/ReplaySession.h"
 #include "scene/Scene.h"
 #include "state/GameManager.h"
+#include "state/GameState.h"
 
 namespace {
 
@@ -62,10 +71,45 @@ RaceSetup setupFor(int level, rl::Renderer* renderer) {
     return s;
 }
 
+// A profile folder holding a best run of `level` (a throttle ride, whatever its end), so that races
+// of the level in that folder have a ghost.
+std::string folderWithGhost(int level) {
+    char tmpl[] = "/tmp/rl-race-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return {};
+    const std::string dir = tmpl;
+    ReplaySession& session = ReplaySession::instance();
+    session.install();
+    session.setKeepBestRuns(false);
+    RaceSetup s = setupFor(level, nullptr);
+    s.profileDir = dir;
+    {
+        RaceFixture fixture(s);
+        fixture.holdThrottle();
+        for (int f = 0; f < 90 * 60 && fixture.race()->endLine.empty(); ++f) fixture.frames(1);
+        if (auto run = session.lastRun()) {
+            Replay best = *run;
+            best.passed = true;
+            mkdir((dir + "/replays").c_str(), 0700);
+            ReplayFiles::write(ReplayFiles::bestRunPath(level), best);
+        }
+    }
+    session.uninstall();
+    return dir;
+}
+
+// The replays as the frame case asks: 0 none, 1 recording, 2 recording with a ghost.
+void watchRaces(int watch, RaceSetup& setup) {
+    if (watch == 0) return;
+    if (watch == 2) setup.profileDir = folderWithGhost(setup.level);
+    ReplaySession::instance().install();
+    ReplaySession::instance().setKeepBestRuns(false);
+}
+
 // A race on the throttle, started again before it can end.
 class BenchRace {
 public:
-    BenchRace(int level, rl::Renderer* renderer) : setup_(setupFor(level, renderer)) {
+    BenchRace(int level, rl::Renderer* renderer, int watch = 0) : setup_(setupFor(level, renderer)) {
+        watchRaces(watch, setup_);
         // How long the throttle ride lasts: the race is restarted well before that frame.
         restart();
         int frames = 0;
@@ -75,6 +119,11 @@ public:
         }
         limit_ = std::clamp(frames - kMarginBeforeTheEnd, 1, kFramesPerRace);
         restart();
+    }
+    ~BenchRace() {
+        fixture_.reset();
+        ReplaySession::instance().uninstall();
+        if (!setup_.profileDir.empty()) std::filesystem::remove_all(setup_.profileDir);
     }
     bool ok() const { return fixture_ && fixture_->race() && fixture_->race()->moto; }
     mainSceneLayer* race() const { return fixture_->race(); }
@@ -155,7 +204,7 @@ void onHiddenWindow(benchmark::State& state, Body body) {
     rl::GlRenderer* gl = platform->glRenderer();
     auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     {
-        BenchRace bench(static_cast<int>(state.range(0)), gl);
+        BenchRace bench(static_cast<int>(state.range(0)), gl, static_cast<int>(state.range(1)));
         if (!bench.ok()) {
             state.SkipWithError("the race did not build (assets missing?)");
             return;
@@ -180,7 +229,7 @@ void BM_RaceFrameGL(benchmark::State& state) {
 }
 
 void BM_RaceFrameHeadless(benchmark::State& state) {
-    BenchRace bench(static_cast<int>(state.range(0)), nullptr);
+    BenchRace bench(static_cast<int>(state.range(0)), nullptr, static_cast<int>(state.range(1)));
     if (!bench.ok()) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
@@ -303,8 +352,13 @@ void levels(benchmark::internal::Benchmark* b) {
     b->ArgName("level")->Arg(1)->Arg(32)->Arg(39)->Arg(77)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_RaceFrameGL)->Apply(levels)->UseRealTime();
-BENCHMARK(BM_RaceFrameHeadless)->Apply(levels);
+// The frame cases on every level, each with watch 0, 1 and 2.
+void levelsAndWatch(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"level", "watch"})->ArgsProduct({{1, 32, 39, 77}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_RaceFrameGL)->Apply(levelsAndWatch)->UseRealTime();
+BENCHMARK(BM_RaceFrameHeadless)->Apply(levelsAndWatch);
 BENCHMARK(BM_RaceFrameVsStep)->Apply(levels)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_WorldStep)->Apply(levels);
 BENCHMARK(BM_SceneAssembly)->Apply(levels);

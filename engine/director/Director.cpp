@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "actions/Action.h"
@@ -192,8 +193,10 @@ void Director::drawBarsBackdrop() {
     const Size design = getWinSize();
     const float s = view_->scale();
     if (!(s > 0)) return;
+    // Bars as the renderer cuts them: even a one-pixel column (568 points in 1280 pixels) shows.
+    if (std::lround(design.width * s) >= frame.width && std::lround(design.height * s) >= frame.height)
+        return;
     const float k = std::max(frame.width / s / design.width, frame.height / s / design.height);
-    if (k < 1.002f) return;  // no bars worth a draw
     const Sprite* backdrop = findBackdrop(running_, design);
     if (!backdrop) return;
     Vertex quad[4];

@@ -10,6 +10,7 @@
 #include "menus/adTimeLayer.h"
 #include "menus/splashLayer.h"
 #include "replay/ReplaySession.h"
+#include "scene/Scene.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
 
@@ -40,6 +41,7 @@ void AppDelegate::applicationDidEnterBackground() {
     rl::Audio::instance().pauseBackgroundMusic();
     // The system may end a background application without a word: the profile goes to disk now.
     GameState::flushSharedGameState();
+    ReplaySession::instance().flushWrites();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

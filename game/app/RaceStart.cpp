@@ -25,6 +25,12 @@ rl::Scene* directRaceScene() {
 
 bool directRaceFailed() { return g_failed; }
 
+void applySoundSetting() {
+    const float volume = GameState::sharedGameState()->settings[0] == 0 ? 0.0f : 1.0f;
+    rl::Audio::instance().setEffectsVolume(volume);
+    rl::Audio::instance().setMusicVolume(volume);
+}
+
 bool startRaceDirect(int level, int steer) {
     if (level < 1 || level > GameManager::kLevelCount) {
         rl::log("race: there is no level %d (1 to %d)", level, GameManager::kLevelCount);
@@ -34,11 +40,8 @@ bool startRaceDirect(int level, int steer) {
     gm->currentLevel = level;
     if (steer == 0 || steer == 1) gm->steerMode = steer == 1;
     gm->askSteerMode = false;  // the mode is chosen already
-    // The splash applies the player's sound setting; a direct race skips it, so apply it here
-    // (a setting never made counts as on).
-    const float volume = GameState::sharedGameState()->settings[0] == 0 ? 0.0f : 1.0f;
-    rl::Audio::instance().setEffectsVolume(volume);
-    rl::Audio::instance().setMusicVolume(volume);
+    // The splash applies the player's sound setting; a direct race skips it.
+    applySoundSetting();
     g_failed = false;
     AppDelegate::firstSceneFactory = &directRaceScene;
     return true;

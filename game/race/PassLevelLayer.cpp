@@ -113,7 +113,6 @@ bool PassLevelLayer::init() {
     addClouds();
     showStars();
     showProduct();
-    setupWatch();
 
     setTouchEnabled(true);
     schedule([this](float dt) { clockIt(dt); }, "clockIt", kClockInterval);
@@ -164,10 +163,13 @@ void PassLevelLayer::setupMenu() {
         columnWidth = std::max(columnWidth, i->getContentSize().width);
     }
     const float gaps = items.size() > 1 ? static_cast<float>(items.size() - 1) : 1;
-    menu->alignItemsVerticallyWithPadding(
-        std::max(0.0f, std::min(0.03f * win.height, (0.75f * win.height - tall) / gaps)));
-    menu->setPosition(layoutFor(win, columnWidth).columnX, ResultLayout::kColumnY * win.height);
+    const float padding = std::max(0.0f, std::min(0.03f * win.height, (0.75f * win.height - tall) / gaps));
+    menu->alignItemsVerticallyWithPadding(padding);
+    const float columnX = layoutFor(win, columnWidth).columnX;
+    menu->setPosition(columnX, ResultLayout::kColumnY * win.height);
     addChild(menu);
+    setupWatch(columnX, ResultLayout::kColumnY * win.height + items.back()->getPosition().y -
+                            0.5f * items.back()->getContentSize().height - padding);
 }
 
 void PassLevelLayer::showNotice() {
@@ -276,7 +278,8 @@ void PassLevelLayer::showProduct() {
     addChild(menu);
 }
 
-void PassLevelLayer::setupWatch() {
+// Under the column, one gap below its last button; the column's buttons keep their places.
+void PassLevelLayer::setupWatch(float x, float top) {
     if (!watchAvailable || !watch || !watchAvailable()) return;
     watchButton = ZoomButton::initFromNormalImage3(GameManager::localeImage("pass_watch.png"), "", bigFont(),
                                                    [this](rl::Ref* sender) { actionWatch(sender); });
@@ -284,9 +287,8 @@ void PassLevelLayer::setupWatch() {
         rl::log("PassLevelLayer: no button picture pass_watch.png");
         return;
     }
-    const rl::Size win = rl::Director::shared()->getWinSize();
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(watchButton));
-    menu->setPosition(0.85f * win.width, 0.33f * win.height);
+    menu->setPosition(x, top - 0.5f * watchButton->getContentSize().height);
     addChild(menu);
 }
 

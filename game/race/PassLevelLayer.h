@@ -57,7 +57,7 @@ public:
     // --- watching the race again: shown when someone offers it (the replays set both)
     static bool (*watchAvailable)();
     static void (*watch)();
-    void setupWatch();
+    void setupWatch(float x, float top);
     void actionWatch(rl::Ref* sender);
 
     // --- video offer: doubles the coins of a passed race, skips a failed level
@@ -81,7 +81,7 @@ public:
     rl::Sprite* stars[3] = {};
     rl::Sprite* bikePicture = nullptr;  // the bike suggestion, not after a failed race
     ZoomButton* changeBikeButton = nullptr;
-    ZoomButton* watchButton = nullptr;  // in a menu of its own, under the score board
+    ZoomButton* watchButton = nullptr;  // in a menu of its own, under the column
 
     PassLevelLayer() = default;
     ~PassLevelLayer() override;

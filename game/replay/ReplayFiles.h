@@ -1,7 +1,7 @@
 #pragma once
-// Replay files on disk: reading with the size limit and checks, writing whole and atomically (a
-// temporary file beside it, flushed to the disk, then renamed over the old one), and where each
-// level's best run lives ("replays/levelNN.rlr" beside the profile).
+// Replay files on disk: reading with the size limit and checks, writing whole and atomically as the
+// profile is (rl::writeFileAtomically), and where each level's best run lives ("replays/levelNN.rlr"
+// beside the profile).
 #include <string>
 
 #include "replay/Replay.h"

@@ -11,18 +11,37 @@
 
 #include "actions/Actions.h"
 #include "app/GameVersion.h"
+#include "audio/Audio.h"
+#include "base/AtomicFile.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "director/KeyTouchMap.h"
 #include "director/TransitionFade.h"
 #include "director/View.h"
+#include "hud/mainSceneHud.h"
 #include "menus/SceneFlow.h"
 #include "race/PassLevelLayer.h"
 #include "race/mainSceneLayer.h"
 #include "replay/RaceGhost.h"
 #include "replay/ReplayFiles.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
+
+namespace {
+
+// A played race says it is not live: a caption at the top centre, where a live race shows nothing.
+void showReplayCaption(mainSceneLayer& race) {
+    if (!race.hud) return;
+    rl::Sprite* caption = rl::Sprite::create(GameManager::localeImage("replaying.png"));
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    caption->setPosition(0.5f * win.width, win.height - 0.5f * caption->getContentSize().height - 6);
+    caption->setTag(ReplaySession::kCaptionTag);
+    race.hud->addChild(caption);
+}
+
+}  // namespace
 
 ReplaySession& ReplaySession::instance() {
     static ReplaySession* s = new ReplaySession();  // never destroyed: races may end at exit
@@ -44,6 +63,9 @@ void ReplaySession::install() {
 
 void ReplaySession::uninstall() {
     if (playing_) restoreAfterPlaying();
+    flushWrites();
+    writer_.reset();
+    disk_ = nullptr;
     if (mainSceneLayer::observer == this) mainSceneLayer::observer = nullptr;
     if (rl::InputQueue::instance().frameHook() == this) rl::InputQueue::instance().setFrameHook(nullptr);
     PassLevelLayer::watchAvailable = nullptr;
@@ -86,10 +108,57 @@ void ReplaySession::keepIfBest(const std::shared_ptr<const Replay>& run) {
     const std::string dir = path.substr(0, path.rfind('/'));
     mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
     mkdir(dir.c_str(), 0700);
-    if (!ReplayFiles::write(path, *run)) return;
-    rl::log("replay: best run of level %d written (score %d)", run->level, run->score);
+    rl::log("replay: best run of level %d kept (score %d)", run->level, run->score);
+    writeSoon(path, *run);
     for (Best& b : bests_)
         if (b.level == run->level) b.run = run;
+}
+
+void ReplaySession::writeSoon(const std::string& path, const Replay& run) {
+    if (!writer_) {
+        writer_ = std::make_unique<ProfileWriter>(
+            std::chrono::milliseconds(0),
+            [this, disk = disk_](const std::string& file, const unsigned char* data, std::size_t size,
+                                 std::string* reason) {
+                // Saves killed before their rename leave temporary files of their own beside the file.
+                const auto slash = file.rfind('/');
+                rl::removeAbandonedSaveFiles(slash == std::string::npos ? "." : file.substr(0, slash + 1));
+                const bool ok =
+                    disk ? disk(file, data, size, reason) : rl::writeFileAtomically(file, data, size, reason);
+                std::lock_guard<std::mutex> lock(writtenMutex_);
+                written_.push_back({file, ok, ok || !reason ? std::string() : *reason});
+                return ok;
+            });
+    }
+    const std::vector<uint8_t> bytes = run.toBytes();
+    writer_->submit(path, bytes.data(), bytes.size(), true);
+}
+
+void ReplaySession::reportWrites() {
+    std::vector<Written> done;
+    {
+        std::lock_guard<std::mutex> lock(writtenMutex_);
+        done.swap(written_);
+    }
+    for (const Written& w : done) {
+        if (w.ok) {
+            rl::log("replay: %s written", w.path.c_str());
+        } else {
+            rl::log("replay %s not written: %s", w.path.c_str(), w.reason.c_str());
+        }
+        if (w.path == recordFile_) recordWritten_ = w.ok;
+    }
+}
+
+void ReplaySession::flushWrites() {
+    if (writer_) writer_->flush();
+    reportWrites();
+}
+
+void ReplaySession::writeWith(ProfileWriter::WriteFunction write) {
+    flushWrites();
+    writer_.reset();  // the next file starts a writer on the new disk
+    disk_ = std::move(write);
 }
 
 void ReplaySession::recordEnd(mainSceneLayer& race) {
@@ -105,8 +174,8 @@ void ReplaySession::recordEnd(mainSceneLayer& race) {
     lastRun_ = done;
     keepIfBest(done);
     if (!recordFile_.empty()) {
-        recordWritten_ = ReplayFiles::write(recordFile_, *done);
-        if (recordWritten_) rl::log("replay: %s written", recordFile_.c_str());
+        recordWritten_ = false;
+        writeSoon(recordFile_, *done);
     }
 }
 
@@ -151,6 +220,9 @@ rl::Scene* ReplaySession::scenePlaying(std::shared_ptr<const Replay> run) {
 
     savedResultFactory_ = mainSceneLayer::resultSceneFactory;
     mainSceneLayer::resultSceneFactory = &ReplaySession::sceneAfterPlaying;
+    // A recorded tap on the pause menu's sound button must not leave the player's sound changed.
+    savedEffectsVolume_ = rl::Audio::instance().effectsVolume();
+    savedMusicVolume_ = rl::Audio::instance().musicVolume();
     playRace_ = nullptr;
     playBuilding_ = true;
     playDelivers_ = 0;
@@ -160,7 +232,12 @@ rl::Scene* ReplaySession::scenePlaying(std::shared_ptr<const Replay> run) {
     playAwaitingEntry_ = false;
     rl::Scene* scene = mainSceneLayer::scene2();
     playBuilding_ = false;
-    if (p.fadeIn) return rl::TransitionFade::create(kSceneFadeSeconds, scene);
+    if (scene && p.fadeIn) scene = rl::TransitionFade::create(kSceneFadeSeconds, scene);
+    if (!scene) {
+        rl::log("replay: the race of level %d could not be built; nothing to play", p.level);
+        playAwaitingEntry_ = false;
+        restoreAfterPlaying();
+    }
     return scene;
 }
 
@@ -187,6 +264,8 @@ void ReplaySession::restoreAfterPlaying() {
     }
     rl::View::shared()->setDesignResolutionSize(savedDesignWidth_, savedDesignHeight_);
     mainSceneLayer::resultSceneFactory = savedResultFactory_;
+    rl::Audio::instance().setEffectsVolume(savedEffectsVolume_);
+    rl::Audio::instance().setMusicVolume(savedMusicVolume_);
     playing_.reset();
     playRace_ = nullptr;
     playFinishing_ = false;
@@ -249,6 +328,7 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
     if (playing_ && !playRace_ && playAwaitingEntry_) {
         playAwaitingEntry_ = false;
         playRace_ = &race;
+        showReplayCaption(race);
         return;
     }
     if (!building_) return;
@@ -323,14 +403,17 @@ void ReplaySession::raceLeft(mainSceneLayer& race) {
 
 void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
     using Kind = rl::InputEvent::Kind;
+    reportWrites();
     if (playing_) {
         // The devices' events stay out of the played race; a tap or the back key ends it, and the
-        // application still hears of going to the background and coming back.
+        // application still hears of going to the background and coming back. The keys that stand
+        // for the race's buttons are no taps: one held as the played race binds it presses anew.
         bool skipAsked = false;
         std::vector<rl::InputEvent> played;
         for (const rl::InputEvent& e : events) {
             if (e.kind == Kind::Background || e.kind == Kind::Foreground) played.push_back(e);
-            if (e.kind == Kind::TouchDown || e.kind == Kind::BackKey) skipAsked = true;
+            const bool tap = e.kind == Kind::TouchDown && e.id < rl::KeyTouchMap::kFirstFingerId;
+            if (tap || e.kind == Kind::BackKey) skipAsked = true;
         }
         if (playRace_) {
             ++playDelivers_;

@@ -9,12 +9,14 @@
 //
 // Sections: installing · recording · playing · the observer and the frame hook · state.
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "director/Input.h"
 #include "race/RaceObserver.h"
 #include "replay/Replay.h"
+#include "state/ProfileWriter.h"
 
 namespace rl {
 class Scene;
@@ -26,6 +28,8 @@ class RaceGhost;
 class ReplaySession : public RaceObserver, public rl::InputFrameHook {
 public:
     static ReplaySession& instance();
+    // The HUD's "REPLAY" caption of a played race.
+    static constexpr int kCaptionTag = 0x52504c59;
 
     // --- installing: watches every race and every frame's input from now on
     void install();
@@ -36,12 +40,17 @@ public:
     std::shared_ptr<const Replay> lastRun() const { return lastRun_; }
     // Each race that ends is also written to `path` (--record); empty for none.
     void setRecordFile(const std::string& path) { recordFile_ = path; }
-    // Whether the last race written to the record file ended and was written.
+    // Whether the last race written to the record file ended and was written (after flushWrites).
     bool recordWritten() const { return recordWritten_; }
     // Passed runs that beat the stored best are written beside the profile (on unless turned off).
     void setKeepBestRuns(bool on) { keepBest_ = on; }
     // The best passed run of a level from replays/levelNN.rlr, or null.
     std::shared_ptr<const Replay> bestRun(int level);
+    // Files are written off the game's thread, never on the frame a race ends; this returns once
+    // everything handed over is on the disk (or failed), with each outcome in the log.
+    void flushWrites();
+    // How the files reach the disk; tests hand in a disk of their own (empty: the real one).
+    void writeWith(ProfileWriter::WriteFunction write);
 
     // --- playing
     // The race scene of `run`, set up to play it (the profile copied, the design width set, the
@@ -78,6 +87,10 @@ private:
     };
     void recordEnd(mainSceneLayer& race);
     void keepIfBest(const std::shared_ptr<const Replay>& run);
+    // Hands the run's file to the writer thread.
+    void writeSoon(const std::string& path, const Replay& run);
+    // Logs the writes finished since the last call (on the game's thread).
+    void reportWrites();
     // Everything the played race changed goes back to how it was (once it left the screen).
     void restoreAfterPlaying();
     static rl::Scene* sceneAfterPlaying();
@@ -96,6 +109,17 @@ private:
     std::vector<Best> bests_;     // what was read of replays/levelNN.rlr, by level
     RaceGhost* ghost_ = nullptr;  // a child of the recorded race, while it is on
 
+    // Writing: the thread starts with the first file; finished writes wait here to be logged.
+    struct Written {
+        std::string path;
+        bool ok = false;
+        std::string reason;
+    };
+    std::unique_ptr<ProfileWriter> writer_;
+    ProfileWriter::WriteFunction disk_;
+    std::mutex writtenMutex_;
+    std::vector<Written> written_;
+
     // Playing.
     std::shared_ptr<const Replay> playing_;
     mainSceneLayer* playRace_ = nullptr;
@@ -109,6 +133,7 @@ private:
     GameState* ownProfile_ = nullptr;  // the player's own, while a copy stands in for it
     std::unique_ptr<GameManager> savedGame_;
     float savedDesignWidth_ = 0, savedDesignHeight_ = 0;
+    float savedEffectsVolume_ = 1, savedMusicVolume_ = 1;
     using SceneFactory = rl::Scene* (*)();
     SceneFactory savedResultFactory_ = nullptr;
 };

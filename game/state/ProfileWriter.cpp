@@ -25,7 +25,13 @@ ProfileWriter::~ProfileWriter() {
 void ProfileWriter::submit(const std::string& path, const unsigned char* data, std::size_t size,
                            bool urgent) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Newer bytes replace only those of the same file: another file's go to the disk first.
+        if (pending_ && path_ != path) {
+            urgent_ = true;
+            wake_.notify_all();
+            done_.wait(lock, [this] { return !pending_; });
+        }
         path_ = path;
         bytes_.assign(data, data + size);
         pending_ = true;
@@ -73,6 +79,7 @@ void ProfileWriter::run() {
         bytes.swap(bytes_);
         pending_ = urgent_ = false;
         writing_ = true;
+        done_.notify_all();  // the next file may be handed over now
 
         lock.unlock();
         std::string reason;

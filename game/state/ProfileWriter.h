@@ -33,7 +33,8 @@ public:
     ProfileWriter(const ProfileWriter&) = delete;
     ProfileWriter& operator=(const ProfileWriter&) = delete;
 
-    // Hands over the whole file; replaces bytes not yet written. Urgent skips the gap.
+    // Hands over the whole file; replaces bytes of the same file not yet written (those of another
+    // file are taken by the thread first, without waiting for their write). Urgent skips the gap.
     void submit(const std::string& path, const unsigned char* data, std::size_t size, bool urgent);
     // Returns once everything handed over is written (or failed); true when the last write succeeded.
     bool flush();

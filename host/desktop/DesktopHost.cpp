@@ -47,7 +47,19 @@ std::shared_ptr<const Replay>& replayToPlay() {
     return run;
 }
 
-rl::Scene* replayScene() { return ReplaySession::instance().scenePlaying(replayToPlay()); }
+bool& replayFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+rl::Scene* replayScene() {
+    rl::Scene* scene = ReplaySession::instance().scenePlaying(replayToPlay());
+    if (!scene) {
+        replayFailed() = true;
+        rl::Director::shared()->end();
+    }
+    return scene;
+}
 
 }  // namespace
 
@@ -215,6 +227,7 @@ bool DesktopHost::setUp() {
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
     // --replay plays a recorded race instead of the menus; headless, the run ends with it.
     if (replayToPlay()) {
+        applySoundSetting();
         AppDelegate::firstSceneFactory = &replayScene;
         ReplaySession::instance().setQuitAfterPlaying(options_.headless);
     }
@@ -244,7 +257,14 @@ int DesktopHost::run() {
         tearDown();
         return 1;
     }
+    if (replayFailed()) {
+        std::fprintf(stderr, "ridgeline: --replay %s cannot be played (see the log above)\n",
+                     options_.replay.c_str());
+        tearDown();
+        return 1;
+    }
     loop();
+    ReplaySession::instance().flushWrites();  // the race's files, written off the frame
     if (!options_.screenshot.empty() && !writeFrame(options_.screenshot)) outputFailed_ = true;
     if (!options_.record.empty() && !ReplaySession::instance().recordWritten()) {
         std::fprintf(stderr, "ridgeline: --record %s: no race ended and was written\n",

@@ -28,11 +28,12 @@ namespace host {
 
 class DeviceMapper {
 public:
-    // An arrow leans gently at first and more the longer it is held, so a tap doses a small
-    // correction and a hold still turns the bike round.
-    static constexpr float kKeyTiltStart = 0.05f;  // g on the first frame an arrow is held
-    static constexpr float kKeyTiltFull = 0.25f;   // g once held for kKeyRampFrames
-    static constexpr int kKeyRampFrames = 30;
+    // An arrow leans about as far as a hand tilts a phone for a correction (a 6-frame tap turns
+    // the bike some 16°), and more the longer it is held. Chosen by riding chapters 1 to 4 with
+    // the human-model rider (tools/human) and blind riders (tools/riders/blind_rides.py).
+    static constexpr float kKeyTiltStart = 0.2f;  // g on the first frame an arrow is held
+    static constexpr float kKeyTiltFull = 0.3f;   // g once held for kKeyRampFrames
+    static constexpr int kKeyRampFrames = 20;
     static constexpr float kStickTilt = 0.5f;  // g at full stick
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr int kMouseFinger = 200;

@@ -320,6 +320,7 @@ TEST_F(DirectorTest, LetterboxBarsShowTheScenesBackdropStretchedOverTheWindow) {
     } cases[] = {
         {{1024, 768}, {480, 320}, true, 1.125f},               // 4:3: bars above and below
         {{1600, 600}, {720, 320}, true, 1600 / 1.875f / 480},  // wider: bars at the sides
+        {{961, 640}, {480, 320}, true, 961 / 2.0f / 480},      // a one-pixel bar at the side
         {{960, 640}, {480, 320}, false, 1},                    // an exact fit has no bars
         {{1024, 768}, {300, 320}, false, 1},                   // nothing covers the design area
     };

@@ -3,10 +3,15 @@
 // ridden with the player's profile untouched, and a tap or the back key ends it early.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
+#include "base/AtomicFile.h"
 #include "director/Input.h"
+#include "director/KeyTouchMap.h"
 #include "hud/ZoomButton.h"
 #include "hud/mainSceneHud.h"
 #include "hud_rig.h"
@@ -104,6 +109,7 @@ TEST_F(ReplayRaceTest, TheBestRunRidesAlongAsAGhostAndChangesNothing) {
     rideToTheEnd(60 * 60, true, 0.002f);
     const std::string first = race()->endLine;
     ASSERT_NE(first.find("outcome=passed"), std::string::npos) << first;
+    ReplaySession::instance().flushWrites();
     struct stat st {};
     ASSERT_EQ(stat((dir.path() + "/replays/level01.rlr").c_str(), &st), 0);
 
@@ -144,9 +150,97 @@ TEST_F(ReplayRaceTest, TheBestRunRidesAlongAsAGhostAndChangesNothing) {
     }
 }
 
+TEST_F(ReplayRaceTest, OnlyABetterPassedRunReplacesTheBest) {
+    statetest::ScratchDir dir;
+    ReplaySession::instance().setKeepBestRuns(true);
+    RaceSetup s = setupFor(1);
+    s.profileDir = dir.path();
+    const std::string best = dir.path() + "/replays/level01.rlr";
+    std::srand(9);
+    start(s);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    ASSERT_NE(race()->endLine.find("outcome=passed"), std::string::npos);
+    ReplaySession::instance().flushWrites();
+    const auto kept = statetest::readBytes(best);
+    ASSERT_FALSE(kept.empty());
+    // A time-out and a crash are no passed runs; the same ride again is no better one.
+    const Ending others[] = {{"time-out", false, 0.002f, "reason=timeout"},
+                             {"crash", true, -0.6f, "reason=crash"},
+                             {"the same", true, 0.002f, "outcome=passed"}};
+    for (const Ending& e : others) {
+        SCOPED_TRACE(e.name);
+        std::srand(9);
+        start(s);
+        rideToTheEnd(120 * 60, e.throttle, e.tilt);
+        ASSERT_NE(race()->endLine.find(e.reason), std::string::npos) << race()->endLine;
+        ReplaySession::instance().flushWrites();
+        EXPECT_EQ(statetest::readBytes(best), kept);
+    }
+    Replay stored;
+    ASSERT_TRUE(ReplayFiles::read(best, stored));
+    EXPECT_TRUE(stored.passed);
+    EXPECT_EQ(stored.level, 1);
+}
+
+// The disk is never waited for on a frame: the best run (and the --record file beside it) are
+// written by a thread of their own, and a disk that fails says so without losing the old best.
+TEST_F(ReplayRaceTest, TheBestRunIsWrittenOffTheFrameAndAFailedWriteIsSaid) {
+    statetest::ScratchDir dir;
+    ReplaySession& session = ReplaySession::instance();
+    session.setKeepBestRuns(true);
+    std::atomic<bool> held{true}, full{false};
+    std::atomic<int> writesOnTheGameThread{0};
+    // The disk: held until the test lets it go, or full.
+    const std::thread::id gameThread = std::this_thread::get_id();
+    session.writeWith(
+        [&](const std::string& p, const unsigned char* data, std::size_t size, std::string* reason) {
+            if (std::this_thread::get_id() == gameThread) ++writesOnTheGameThread;
+            for (int ms = 0; held && ms < 10000; ++ms)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (full) {
+                *reason = "cannot write: No space left on device";
+                return false;
+            }
+            return rl::writeFileAtomically(p, data, size, reason);
+        });
+    const std::string best = dir.path() + "/replays/level01.rlr", record = dir.path() + "/ride.rlr";
+    session.setRecordFile(record);
+    RaceSetup s = setupFor(1);
+    s.profileDir = dir.path();
+    std::srand(9);
+    start(s);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    ASSERT_NE(race()->endLine.find("outcome=passed"), std::string::npos);
+    frames(30);  // the hand-over to the result screen goes on while the disk is held
+    struct stat st {};
+    EXPECT_NE(stat(best.c_str(), &st), 0);
+    held = false;
+    session.flushWrites();
+    EXPECT_EQ(writesOnTheGameThread, 0);
+    EXPECT_TRUE(session.recordWritten());
+    // Both files, handed over on the same frame, reach the disk.
+    Replay stored, recorded;
+    ASSERT_TRUE(ReplayFiles::read(best, stored));
+    ASSERT_TRUE(ReplayFiles::read(record, recorded));
+    EXPECT_EQ(stored.endLine, recorded.endLine);
+
+    // On a full disk the file is said not written, on the game's thread, and --record fails.
+    full = true;
+    statetest::LogRecorder log;
+    std::srand(9);
+    start(s);
+    rideToTheEnd(60 * 60, true, 0.002f);
+    ASSERT_FALSE(race()->endLine.empty());
+    session.flushWrites();
+    EXPECT_TRUE(log.has("replay " + record + " not written: cannot write: No space left on device"));
+    EXPECT_FALSE(session.recordWritten());
+}
+
 TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     std::srand(4);
     start(1);
+    ASSERT_TRUE(race()->hud);
+    EXPECT_FALSE(race()->hud->getChildByTag(ReplaySession::kCaptionTag));
     rideToTheEnd(60 * 60, true, 0.002f);
     const std::string line = race()->endLine;
     ASSERT_FALSE(line.empty());
@@ -177,6 +271,17 @@ TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     }
     ASSERT_TRUE(played);
     EXPECT_NE(GameState::sharedGameState(), profile);  // a copy rides
+    // The played race says it is not live; the live one said nothing.
+    ASSERT_TRUE(played->hud);
+    const rl::Node* caption = played->hud->getChildByTag(ReplaySession::kCaptionTag);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(hudtest::pictureOf(caption), "replaying.png");
+    EXPECT_TRUE(caption->isVisible());
+    // A key held as the played race binds its keys presses the key's finger anew: no tap.
+    fixture->input().touchDown(rl::KeyTouchMap::kFirstFingerId, {500, 60});
+    frames(1);
+    ASSERT_FALSE(log.has("replay: skipped"));
+    fixture->input().touchUp(rl::KeyTouchMap::kFirstFingerId, {500, 60});
     for (int f = 0; f < 60 * 60 && played->endLine.empty(); ++f) frames(1);
     EXPECT_EQ(played->endLine, line);
     for (int f = 0; f < 600 && !(result = resultScreen()); ++f) frames(1);
@@ -188,19 +293,30 @@ TEST_F(ReplayRaceTest, WatchPlaysTheRunJustRiddenAndLeavesTheProfileAlone) {
     EXPECT_EQ(GameManager::sharedGameManager()->lastScore, lastScore);
     EXPECT_EQ(rl::Director::shared()->getWinSize().width, 568);
 
-    // Again, ended early by the back key: straight back to the result screen.
-    ASSERT_TRUE(result->watchButton);
-    tapWatch();
-    for (int f = 0; f < 60 && !RaceFixture::runningRace(); ++f) frames(1);
-    ASSERT_TRUE(RaceFixture::runningRace());
-    frames(60);
-    fixture->input().backKey();
-    frames(1);
-    EXPECT_TRUE(log.has("replay: skipped"));
-    for (int f = 0; f < 120 && !(result = resultScreen()); ++f) frames(1);
-    EXPECT_TRUE(result);
-    EXPECT_FALSE(ReplaySession::instance().isPlaying());
-    EXPECT_EQ(GameState::sharedGameState()->getCoins(), coins);
+    // Again, ended early by the back key, then by a tap: straight back to the result screen.
+    for (const char* way : {"back key", "tap"}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(result->watchButton);
+        tapWatch();
+        for (int f = 0; f < 60 && !RaceFixture::runningRace(); ++f) frames(1);
+        ASSERT_TRUE(RaceFixture::runningRace());
+        frames(60);
+        log.lines.clear();
+        if (std::string(way) == "tap") {
+            fixture->input().touchDown(1, {100, 100});
+            frames(1);
+            fixture->input().touchUp(1, {100, 100});
+        } else {
+            fixture->input().backKey();
+        }
+        frames(1);
+        EXPECT_TRUE(log.has("replay: skipped"));
+        result = nullptr;
+        for (int f = 0; f < 120 && !(result = resultScreen()); ++f) frames(1);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(ReplaySession::instance().isPlaying());
+        EXPECT_EQ(GameState::sharedGameState()->getCoins(), coins);
+    }
 }
 
 }  // namespace

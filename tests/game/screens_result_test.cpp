@@ -295,6 +295,45 @@ TEST_F(ResultTest, EveryWayOnwardReachesItsScreen) {
     }
 }
 
+// A node's box in world points.
+rl::Rect worldBox(const rl::Node* n) {
+    const rl::Size s = n->getContentSize();
+    const rl::Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Offered, Watch sits under the column, clear of every button and picture and on the screen, at
+// every design width; the column keeps its places.
+TEST_F(ResultTest, WatchSitsUnderTheColumnClearOfEverythingElse) {
+    PassLevelLayer::watchAvailable = [] { return true; };
+    PassLevelLayer::watch = [] {};
+    const int widths[] = {720, 960, 1136, 1280, 1600};  // 480 .. 711 points wide at 320 high
+    for (const bool passed : {true, false}) {
+        for (int w : widths) {
+            SCOPED_TRACE(std::to_string(w) + (passed ? " passed" : " failed"));
+            useSurface(w, 640);
+            PassLevelLayer* l = showResult({.outcome = passed ? 0 : 1, .level = 7, .score = 457});
+            ASSERT_TRUE(l && l->watchButton);
+            const rl::Rect watch = worldBox(l->watchButton);
+            EXPECT_GE(watch.minY(), 0);
+            EXPECT_GE(watch.minX(), 0);
+            std::vector<const rl::Node*> others = {l->notice, l->bikePicture, l->changeBikeButton,
+                                                   l->scoreBoard};
+            for (rl::Menu* menu : findAll<rl::Menu>(l))
+                for (rl::MenuItem* item : findAll<rl::MenuItem>(menu))
+                    if (item != l->watchButton) others.push_back(item);
+            for (const rl::Node* n : others) {
+                if (n) {
+                    EXPECT_FALSE(worldBox(n).intersects(watch)) << pictureOf(n);
+                }
+            }
+            rl::Director::shared()->reset();
+        }
+    }
+    PassLevelLayer::watchAvailable = nullptr;
+    PassLevelLayer::watch = nullptr;
+}
+
 TEST_F(ResultTest, ShareKeepsTheScreenAndItsBackKey) {
     bridge.adAnswers[8] = 0;
     PassLevelLayer* l = showResult({.score = 457});

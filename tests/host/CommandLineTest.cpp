@@ -56,6 +56,9 @@ TEST(CommandLine, EveryOptionParses) {
         {{"--trace"}, [](const Options& o) { return o.trace; }},
         {{"--help"}, [](const Options& o) { return o.help; }},
         {{"--version"}, [](const Options& o) { return o.version; }},
+        {{"--replay", "run.rlr"}, [](const Options& o) { return o.replay == "run.rlr"; }},
+        {{"--level", "3", "--record", "run.rlr"},
+         [](const Options& o) { return o.level == 3 && o.record == "run.rlr"; }},
         {{"--headless", "--frames", "600", "--level", "7", "--steer", "touch"},
          [](const Options& o) { return o.headless && o.frames == 600 && o.level == 7 && o.steerMode == 1; }},
     };
@@ -93,6 +96,9 @@ TEST(CommandLine, BadInputNamesTheProblem) {
         {{"--host", "hasGS:101=yes"}, {"--host", "integer"}},
         {{"--trace=1"}, {"--trace", "takes no value"}},
         {{"--data-dir="}, {"--data-dir"}},
+        {{"--record", "run.rlr"}, {"--record", "--level"}},
+        {{"--replay", "run.rlr", "--level", "2"}, {"--replay", "--level"}},
+        {{"--replay"}, {"--replay", "needs a value"}},
     };
     for (const auto& [args, needles] : cases) {
         auto r = CommandLine::parse(args);
@@ -104,9 +110,9 @@ TEST(CommandLine, BadInputNamesTheProblem) {
 
 TEST(CommandLine, UsageListsEveryOptionAndVersionIsTheGames) {
     std::string u = CommandLine::usage();
-    for (const char* o :
-         {"--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--script", "--seed",
-          "--data-dir", "--lang", "--level", "--steer", "--host", "--trace", "--help", "--version"})
+    for (const char* o : {"--window", "--fullscreen", "--headless", "--frames", "--screenshot", "--script",
+                          "--seed", "--data-dir", "--lang", "--level", "--steer", "--replay", "--record",
+                          "--host", "--trace", "--help", "--version"})
         EXPECT_NE(u.find(o), std::string::npos) << o;
     EXPECT_EQ(CommandLine::versionLine(), "ridgeline 3.61.69");
 }

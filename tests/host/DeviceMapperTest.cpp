@@ -167,10 +167,12 @@ TEST_F(DeviceMapperTest, EverySourceTiltsOncePerFrameOnTopOfTheRestingHand) {
         EXPECT_EQ(x, mapper.lastSample());
         EXPECT_NEAR(x - steps[i].tilt, host::RestingHand::kBias, host::RestingHand::kTremor + 1e-6f);
     }
-    mapper.setScriptTilt(0.9f);
+    mapper.setScriptTilt(0.5f);
     mapper.handle(keyEv(Kind::KeyDown, "Right"));
-    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.95f);
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.5f + DeviceMapper::kKeyTiltStart);
     for (int i = 0; i < DeviceMapper::kKeyRampFrames; ++i) mapper.frame();
+    EXPECT_FLOAT_EQ(mapper.tiltX(), 0.5f + DeviceMapper::kKeyTiltFull);
+    mapper.setScriptTilt(0.9f);
     EXPECT_FLOAT_EQ(mapper.tiltX(), 1.0f);  // clamped to 1 g
 }
 

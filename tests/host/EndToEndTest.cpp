@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -244,6 +245,52 @@ TEST(EndToEnd, VersionAndHelp) {
     GameRun h = runGame({"--help"});
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(h.out.find("--screenshot FILE"), std::string::npos);
+}
+
+// The race end line of a trace run.
+std::string raceEndLine(const std::string& err) {
+    const std::size_t at = err.find("trace: race end");
+    return at == std::string::npos ? std::string() : err.substr(at, err.find('\n', at) - at);
+}
+
+TEST(EndToEnd, ARecordedRacePlaysAgainToTheSameEndLineInAnyWindow) {
+    const std::string script = tempPath("ride.txt"), run = tempPath("run.rlr"), data = tempPath("data");
+    {
+        std::ofstream out(script);
+        out << "tilt 0.002\nkey Up down\nwait 1500\n";
+    }
+    const GameRun recorded = runGame({"--headless", "--level", "1", "--seed", "4", "--trace", "--frames",
+                                      "1200", "--script", script, "--record", run, "--data-dir", data});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string line = raceEndLine(recorded.err);
+    ASSERT_NE(line.find("outcome=passed"), std::string::npos) << recorded.err;
+    // The best run went beside the profile too, before the program ended.
+    EXPECT_TRUE(std::filesystem::is_regular_file(data + "/replays/level01.rlr")) << recorded.err;
+
+    // Another window shape (4:3, 480 points wide), another seed, no script: the same race.
+    const GameRun played = runGame({"--headless", "--window", "1024x768", "--seed", "99", "--trace",
+                                    "--replay", run, "--data-dir", data});
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(raceEndLine(played.err), line);
+
+    // A damaged file is refused before anything starts.
+    {
+        std::fstream f(run, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40);
+        f.put('\x7f');
+    }
+    const GameRun refused = runGame({"--headless", "--replay", run});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("refused: corrupt"), std::string::npos) << refused.err;
+
+    // A --record run whose race never ends says so.
+    const GameRun unended =
+        runGame({"--headless", "--level", "1", "--frames", "30", "--record", run + "2", "--data-dir", data});
+    EXPECT_EQ(unended.exitCode, 1);
+    EXPECT_NE(unended.err.find("no race ended"), std::string::npos) << unended.err;
+    std::remove(script.c_str());
+    std::remove(run.c_str());
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

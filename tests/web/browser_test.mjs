@@ -6,7 +6,7 @@
 // Cases: splash → main menu by trace lines; the main menu's and a race's picture (size, not blank);
 // a level 1 ride by script to outcome=passed, then a reload that keeps the profile; real touches on
 // the four touch buttons; a device-motion tilt leaning the bike; the back button, Escape and a
-// hidden page. --report adds the phone and tablet pictures
+// hidden page; a bad address option. --report adds the phone and tablet pictures
 // and the timings the README quotes. The last line is "N passed, N failed".
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
@@ -356,6 +356,15 @@ await check('the back button and Escape are the back key; a hidden page pauses t
   });
   await waitPaused(true, 'the pause menu after the page came back');
   await game.ctx.close();
+});
+
+await check('a bad address option is shown to the player, as the desktop prints it', async () => {
+  const game = await openGame(SMALL, '?level=abc&trace=1');
+  const line = await waitLine(game, /^ridgeline: /, 60);
+  const shown = await waitFor(game, () => (Module.rlPage.exitCode === 2 ? document.getElementById('status').textContent : null),
+    null, 10, 'the exit code 2');
+  await game.ctx.close();
+  if (!line.includes('--level') || !line.includes(shown)) throw new Error(`console: ${line}; page: ${shown}`);
 });
 
 if (options.report) {

@@ -81,14 +81,7 @@ Autopilot::Profile Autopilot::readGround(const GroundProbe& probe, float fromX, 
     // ledge overhead or a pit's floor far below does not pass for the track.
     Profile p;
     p.x0 = fromX;
-    float y = startY;
-    for (float x = fromX; x <= toX && p.n < Profile::kMax && x <= probe.right(); x += Profile::kStep) {
-        const GroundProbe::Hit h = probe.surfaceNear(x, y, 2.5f, 8.0f);
-        p.found[p.n] = h.hit;
-        p.y[p.n] = h.hit ? h.point.y : y;
-        if (h.hit) y = h.point.y;
-        ++p.n;
-    }
+    p.n = probe.surfaceRun(fromX, toX, Profile::kStep, startY, p.y, p.found, Profile::kMax);
     return p;
 }
 

@@ -128,3 +128,17 @@ GroundProbe::Hit GroundProbe::surfaceNear(float x, float y, float up, float down
     }
     return best;
 }
+
+int GroundProbe::surfaceRun(float fromX, float toX, float step, float startY, float* y, bool* found,
+                            int max) const {
+    int n = 0;
+    float at = startY;
+    for (float x = fromX; x <= toX && n < max && x <= right_; x += step) {
+        const Hit h = surfaceNear(x, at, 2.5f, 8.0f);
+        found[n] = h.hit;
+        y[n] = h.hit ? h.point.y : at;
+        if (h.hit) at = h.point.y;
+        ++n;
+    }
+    return n;
+}

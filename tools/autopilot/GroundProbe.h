@@ -30,6 +30,11 @@ public:
     // with room for a wheel above it: the ground a wheel at that height would ride on, looking
     // past a ledge overhead and over a boulder sitting on the ground.
     Hit surfaceNear(float x, float y, float up, float down) const;
+    // The riding surface sampled every step metres from fromX to toX while on screen, each sample
+    // the surface nearest the one before it (the first nearest startY), so a ledge overhead or a
+    // pit's floor far below does not pass for the track. Writes at most max samples (y, and whether
+    // ground was found there: where none was, y keeps the height before) and returns their count.
+    int surfaceRun(float fromX, float toX, float step, float startY, float* y, bool* found, int max) const;
 
     // The world on screen, metres.
     float left() const { return left_; }

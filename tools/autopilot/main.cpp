@@ -1,9 +1,6 @@
 // autopilot: rides levels with the player's own inputs and reports how it went; with --report,
 // rides every level and writes the level report.
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "LevelReport.h"
 #include "RideRunner.h"
+#include "ToolArguments.h"
 
 namespace {
 
@@ -45,16 +43,6 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-bool parseInt(const char* text, int lo, int hi, int& out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (*end || errno || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // "1-18,20,33-35" → levels; false on anything else.
 bool parseLevels(const std::string& text, std::set<int>& out) {
     std::size_t at = 0;
@@ -64,10 +52,10 @@ bool parseLevels(const std::string& text, std::set<int>& out) {
         const std::size_t dash = item.find('-');
         int a = 0, b = 0;
         if (dash == std::string::npos) {
-            if (!parseInt(item.c_str(), 1, 90, a)) return false;
+            if (!parseIntArgument(item.c_str(), 1, 90, a)) return false;
             b = a;
-        } else if (!parseInt(item.substr(0, dash).c_str(), 1, 90, a) ||
-                   !parseInt(item.substr(dash + 1).c_str(), 1, 90, b) || b < a) {
+        } else if (!parseIntArgument(item.substr(0, dash).c_str(), 1, 90, a) ||
+                   !parseIntArgument(item.substr(dash + 1).c_str(), 1, 90, b) || b < a) {
             return false;
         }
         for (int l = a; l <= b; ++l) out.insert(l);
@@ -75,15 +63,6 @@ bool parseLevels(const std::string& text, std::set<int>& out) {
         at = comma + 1;
     }
     return !out.empty();
-}
-
-std::string executableDir() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    std::string path(exe, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 void printRide(const RideResult& r) {
@@ -116,28 +95,32 @@ int main(int argc, char** argv) {
         } else if (a == "--verbose") {
             ride.verbose = true;
         } else if (a == "--trace-every") {
-            if (!parseInt(value(), 1, 600, ride.verboseEvery))
+            if (!parseIntArgument(value(), 1, 600, ride.verboseEvery))
                 return usageError("--trace-every needs frames 1..600");
             ride.verbose = true;
         } else if (a == "--no-pictures") {
             report.pictures = false;
         } else if (a == "--level" || a == "--from" || a == "--to") {
             int n = 0;
-            if (!parseInt(v = value(), 1, 90, n)) return usageError(a + " needs a level 1..90");
+            if (!parseIntArgument(v = value(), 1, 90, n)) return usageError(a + " needs a level 1..90");
             (a == "--level" ? ride.level : a == "--from" ? report.firstLevel : report.lastLevel) = n;
         } else if (a == "--bike") {
-            if (!parseInt(value(), 0, 11, ride.bike)) return usageError("--bike needs a bike 0..11");
+            if (!parseIntArgument(value(), 0, 11, ride.bike)) return usageError("--bike needs a bike 0..11");
         } else if (a == "--gear") {
-            if (!parseInt(value(), 0, 3, ride.gear)) return usageError("--gear needs a gear level 0..3");
+            if (!parseIntArgument(value(), 0, 3, ride.gear))
+                return usageError("--gear needs a gear level 0..3");
         } else if (a == "--jobs") {
-            if (!parseInt(value(), 1, 64, report.jobs)) return usageError("--jobs needs a number 1..64");
+            if (!parseIntArgument(value(), 1, 64, report.jobs))
+                return usageError("--jobs needs a number 1..64");
         } else if (a == "--seed") {
             int n = 0;
-            if (!parseInt(value(), 0, 1 << 30, n)) return usageError("--seed needs a number 0..1073741824");
+            if (!parseIntArgument(value(), 0, 1 << 30, n))
+                return usageError("--seed needs a number 0..1073741824");
             ride.seed = report.seed = static_cast<unsigned>(n);
         } else if (a == "--max-seconds") {
             int s = 0;
-            if (!parseInt(value(), 1, 3600, s)) return usageError("--max-seconds needs seconds 1..3600");
+            if (!parseIntArgument(value(), 1, 3600, s))
+                return usageError("--max-seconds needs seconds 1..3600");
             maxSeconds = static_cast<float>(s);
         } else if (a == "--style") {
             if (!(v = value()) || (std::string(v) != "best" && !RidingStyle::named(v)))

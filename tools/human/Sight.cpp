@@ -34,14 +34,8 @@ Sight Sight::look(const mainSceneLayer* race) {
     const GroundProbe probe(race);
     s.right = probe.right();
     s.x0 = std::fmin(s.rear.x, s.front.x) - kBehind;
-    float y = std::fmin(s.rear.y, s.front.y) - s.wheelRadius;
-    for (float x = s.x0; s.n < kSamples && x <= probe.right(); x += kStep) {
-        const GroundProbe::Hit h = probe.surfaceNear(x, y, 2.5f, 8.0f);
-        s.found[s.n] = h.hit;
-        s.y[s.n] = h.hit ? h.point.y : y;
-        if (h.hit) y = h.point.y;
-        ++s.n;
-    }
+    s.n = probe.surfaceRun(s.x0, probe.right(), kStep, std::fmin(s.rear.y, s.front.y) - s.wheelRadius, s.y,
+                           s.found, kSamples);
     return s;
 }
 

@@ -1,14 +1,12 @@
 // humanrider: rides levels as a person at the keyboard would, many times each, and reports how
 // often they finish.
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "HumanReport.h"
+#include "ToolArguments.h"
 
 namespace {
 
@@ -36,25 +34,6 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-bool parseInt(const char* text, int lo, int hi, int& out) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (*end || errno || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-std::string executableDir() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    std::string path(exe, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,17 +51,17 @@ int main(int argc, char** argv) {
             o.listRides = true;
             continue;
         } else if (a == "--level" || a == "--from" || a == "--to") {
-            if (!parseInt(v, 1, 90, n)) return usageError(a + " needs a level 1..90");
+            if (!parseIntArgument(v, 1, 90, n)) return usageError(a + " needs a level 1..90");
             if (a != "--to") o.firstLevel = n;
             if (a != "--from") o.lastLevel = n;
         } else if (a == "--rides") {
-            if (!parseInt(v, 1, 1000, o.rides)) return usageError("--rides needs a number 1..1000");
+            if (!parseIntArgument(v, 1, 1000, o.rides)) return usageError("--rides needs a number 1..1000");
         } else if (a == "--bike") {
-            if (!parseInt(v, 0, 11, o.onlyBike)) return usageError("--bike needs a bike 0..11");
+            if (!parseIntArgument(v, 0, 11, o.onlyBike)) return usageError("--bike needs a bike 0..11");
         } else if (a == "--jobs") {
-            if (!parseInt(v, 1, 64, o.jobs)) return usageError("--jobs needs a number 1..64");
+            if (!parseIntArgument(v, 1, 64, o.jobs)) return usageError("--jobs needs a number 1..64");
         } else if (a == "--seed") {
-            if (!parseInt(v, 0, 1 << 30, n)) return usageError("--seed needs a number 0..1073741824");
+            if (!parseIntArgument(v, 0, 1 << 30, n)) return usageError("--seed needs a number 0..1073741824");
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--report" || a == "--assets" || a == "--level-dir") {
             if (!v || !*v) return usageError(a + " needs a folder");
