@@ -14,6 +14,17 @@ import statistics
 import sys
 
 
+def resolve(ref, names):
+    """A function reference "(id) name" or "(id)": its name, learning new ids on the way."""
+    ref = ref.strip()
+    if ref.startswith("(") and ")" in ref:
+        key, _, name = ref[1:].partition(")")
+        if name.strip():
+            names[key] = name.strip()
+        return names.get(key, "")
+    return ref
+
+
 def frames(directory):
     """The inclusive cost of each call of timedFrame, dump by dump (the work between two frames,
     such as building the next ride, is not counted)."""
@@ -22,28 +33,17 @@ def frames(directory):
     names = {}  # compressed function ids, which may carry over from dump to dump
     for f in files:
         with open(f) as lines:
-            calling = False
-            expect_cost = False
+            calling = expect_cost = False
             for line in lines:
                 if line.startswith("cfn="):
-                    ref = line[4:].strip()
-                    if ref.startswith("(") and ")" in ref:
-                        key, _, name = ref[1:].partition(")")
-                        if name.strip():
-                            names[key] = name.strip()
-                        ref = names.get(key, "")
-                    calling = "timedFrame(" in ref
+                    calling = "timedFrame(" in resolve(line[4:], names)
+                elif line.startswith("fn="):
+                    resolve(line[3:], names)
                 elif line.startswith("calls=") and calling:
                     expect_cost = True
                 elif expect_cost:
                     yield int(line.split()[1])
                     expect_cost = calling = False
-                elif line.startswith("fn="):
-                    ref = line[3:].strip()
-                    if ref.startswith("(") and ")" in ref:
-                        key, _, name = ref[1:].partition(")")
-                        if name.strip():
-                            names[key] = name.strip()
 
 
 def main():
