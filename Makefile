@@ -6,13 +6,13 @@ PREFIX ?= /usr/local
 # Builds print warnings and errors only; `make VERBOSE=1 ...` shows every command.
 QUIET_FLAGS = --log-level=WARNING -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF
 
-.PHONY: play test deps configure build install deb contact-sheet levels-report clean web web-serve
+.PHONY: play test deps configure build sanitize soak install deb contact-sheet levels-report clean web web-serve
 
 play: build
 	./$(BUILD)/ridgeline
 
 test: CMAKE_FLAGS += -DRL_WERROR=ON
-test: build
+test: build sanitize
 	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 	  ./scripts/run-tests $(BUILD) -j $(JOBS) --timeout 600
 
@@ -35,7 +35,7 @@ deb: build
 	cd $(BUILD) && cpack -G DEB --config CPackConfig.cmake
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)
 
 # The browser version in $(WEB_BUILD)/site, with the desktop build's assets. Its libraries are
 # built from Debian's sources once per machine (~/.cache/ridgeline-web, scripts/web-deps).
@@ -47,6 +47,29 @@ web: configure
 
 web-serve: web
 	./scripts/web-serve --port $(WEB_PORT) --root $(WEB_BUILD)/site
+
+# The game built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks too), in a folder of
+# its own; the fault harness (tools/soak) runs it. `make test` runs a sample of the harness.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_TARGETS ?= ridgeline
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRL_SANITIZE=address,undefined \
+	  -DRL_BUILD_BENCH=OFF $(QUIET_FLAGS) $(CMAKE_FLAGS)
+	@echo "building $(SANITIZE_BUILD)/ (warnings and errors only)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TARGETS) -- --no-print-directory
+
+# The whole fault harness: every test under the sanitizers, 1000 soak runs over every level, mode
+# and screen, 1000 kills while saving, a million inputs for each fuzz target, the hostile files.
+SOAK_RUNS ?= 1000
+SOAK_KILLS ?= 1000
+FUZZ_RUNS ?= 1000000
+SOAK_JOBS ?= 8
+soak: SANITIZE_TARGETS = all
+soak: build sanitize
+	python3 tools/soak/soak.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets \
+	  --runs $(SOAK_RUNS) --kills $(SOAK_KILLS) --fuzz $(BUILD)/fuzz --fuzz-runs $(FUZZ_RUNS) \
+	  --unit-tests $(SANITIZE_BUILD) --jobs $(SOAK_JOBS)
+	python3 tools/soak/hostile.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets
 
 # One PNG of every picture with its name and size, and the screens laid out with them, for review.
 contact-sheet: configure

@@ -1,6 +1,7 @@
-# Fuzz target for the profile reader (libFuzzer). It is always built with clang, whatever compiler
-# builds the rest, and runs briefly as a test. Skipped with a message when clang or its fuzzer
-# runtime is missing.
+# Fuzz targets (libFuzzer) for the readers of outside input: the profile, level files and input
+# scripts. They are always built with clang, whatever compiler builds the rest, and each runs
+# briefly as a test (`make soak` runs them for a million inputs each). Skipped with a message when
+# clang or its fuzzer runtime is missing.
 find_program(RL_CLANGXX NAMES clang++ clang++-14)
 if(RL_CLANGXX AND NOT DEFINED RL_LIBFUZZER_WORKS)
   set(_probe ${CMAKE_BINARY_DIR}/CMakeFiles/libfuzzer_probe)
@@ -17,70 +18,75 @@ if(RL_CLANGXX AND NOT DEFINED RL_LIBFUZZER_WORKS)
 endif()
 
 if(NOT RL_CLANGXX OR NOT RL_LIBFUZZER_WORKS)
-  message(STATUS "profile_fuzz: no clang++ with libFuzzer (libclang-rt-14-dev), fuzz target skipped")
+  message(STATUS "fuzz targets: no clang++ with libFuzzer (libclang-rt-14-dev), skipped")
 else()
   set(_src ${CMAKE_SOURCE_DIR})
-  set(PROFILE_FUZZ_SOURCES
-      ${_src}/tools/fuzz/profile_fuzz.cpp
-      ${_src}/game/state/GameState.cpp
-      ${_src}/game/state/ProfileWriter.cpp
-      ${_src}/game/app/HostBridge.cpp
-      ${_src}/engine/base/AtomicFile.cpp
-      ${_src}/engine/base/Files.cpp
-      ${_src}/engine/base/Log.cpp)
-  set(PROFILE_FUZZ_HEADERS
-      ${_src}/game/state/GameState.h
-      ${_src}/game/state/GameManager.h
-      ${_src}/game/state/ProfileWriter.h
-      ${_src}/game/app/HostBridge.h
-      ${_src}/engine/base/AtomicFile.h
-      ${_src}/engine/base/Files.h
-      ${_src}/engine/base/Log.h)
   set(_werror "")
   if(RL_WERROR)
     set(_werror -Werror)
   endif()
-  set(PROFILE_FUZZ_EXE ${CMAKE_BINARY_DIR}/fuzz/profile_fuzz)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  add_custom_command(
-    OUTPUT ${PROFILE_FUZZ_EXE}
-    COMMAND ${RL_CLANGXX} -std=c++20 -O1 -g -Wall -Wextra ${_werror}
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${_src}/game -I${_src}/engine ${PROFILE_FUZZ_SOURCES} -o ${PROFILE_FUZZ_EXE}
-    DEPENDS ${PROFILE_FUZZ_SOURCES} ${PROFILE_FUZZ_HEADERS}
-    COMMENT "Building the profile fuzz target with clang"
-    VERBATIM)
-  add_custom_target(profile_fuzz ALL DEPENDS ${PROFILE_FUZZ_EXE})
+  # The readers live in files with code the targets never reach (the terrain a level is replayed
+  # into, the device mapping around key names). That code gets no coverage tables, so the linker
+  # can drop it with everything it calls.
+  set(_outside ${_src}/tools/fuzz/outside_readers.txt)
+  # The engine's base (files, log, quoting) goes with every target; what a target does not call,
+  # the linker drops.
+  file(GLOB _base_sources CONFIGURE_DEPENDS ${_src}/engine/base/*.cpp)
+  file(GLOB _base_headers CONFIGURE_DEPENDS ${_src}/engine/base/*.h)
 
-  if(RL_BUILD_TESTS)
-    enable_testing()  # the root enables it only after the tools are read
-    # New inputs go to the build folder; the seeds in the source tree stay as they are.
-    set(_corpus ${CMAKE_BINARY_DIR}/fuzz/profile_corpus)
-    file(MAKE_DIRECTORY ${_corpus})
-    add_test(NAME profile_fuzz
-             COMMAND ${PROFILE_FUZZ_EXE} -runs=50000 -seed=1 -max_len=1024 -print_final_stats=1
-                     ${_corpus} ${_src}/tools/fuzz/profile_corpus)
-    set_tests_properties(profile_fuzz PROPERTIES TIMEOUT 120)
-  endif()
+  # rl_fuzz_target(NAME SOURCES <files> HEADERS <files> INCLUDES <dirs>): builds fuzz/NAME and
+  # registers a test that runs it over the corpus tools/fuzz/NAME_corpus for a few seconds.
+  function(rl_fuzz_target name)
+    cmake_parse_arguments(F "" "" "SOURCES;HEADERS;INCLUDES" ${ARGN})
+    set(exe ${CMAKE_BINARY_DIR}/fuzz/${name})
+    set(includes "")
+    foreach(dir ${F_INCLUDES})
+      list(APPEND includes -I${dir})
+    endforeach()
+    add_custom_command(
+      OUTPUT ${exe}
+      COMMAND ${RL_CLANGXX} -std=c++20 -O1 -g -Wall -Wextra ${_werror}
+              -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+              -fsanitize-coverage-ignorelist=${_outside} -ffunction-sections -fdata-sections -Wl,--gc-sections
+              ${includes} ${F_SOURCES} ${_base_sources} -o ${exe}
+      DEPENDS ${F_SOURCES} ${F_HEADERS} ${_base_sources} ${_base_headers} ${_outside}
+      COMMENT "Building the ${name} fuzz target with clang"
+      VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${exe})
+    if(RL_BUILD_TESTS)
+      enable_testing()  # the root enables it only after the tools are read
+      # New inputs go to the build folder; the seeds in the source tree stay as they are.
+      set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
+      file(MAKE_DIRECTORY ${corpus})
+      add_test(NAME ${name}
+               COMMAND ${exe} -max_total_time=4 -seed=1 -max_len=16384 -print_final_stats=1
+                       ${corpus} ${_src}/tools/fuzz/${name}_corpus)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+    endif()
+  endfunction()
 
-  # The replay reader, the same way.
-  set(REPLAY_FUZZ_SOURCES ${_src}/tools/fuzz/replay_fuzz.cpp ${_src}/game/replay/Replay.cpp)
-  set(REPLAY_FUZZ_EXE ${CMAKE_BINARY_DIR}/fuzz/replay_fuzz)
-  add_custom_command(
-    OUTPUT ${REPLAY_FUZZ_EXE}
-    COMMAND ${RL_CLANGXX} -std=c++20 -O1 -g -Wall -Wextra ${_werror}
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${_src}/game -I${_src}/engine ${REPLAY_FUZZ_SOURCES} -o ${REPLAY_FUZZ_EXE}
-    DEPENDS ${REPLAY_FUZZ_SOURCES} ${_src}/game/replay/Replay.h ${_src}/engine/director/Input.h
-    COMMENT "Building the replay fuzz target with clang"
-    VERBATIM)
-  add_custom_target(replay_fuzz ALL DEPENDS ${REPLAY_FUZZ_EXE})
-  if(RL_BUILD_TESTS)
-    set(_replay_corpus ${CMAKE_BINARY_DIR}/fuzz/replay_corpus)
-    file(MAKE_DIRECTORY ${_replay_corpus})
-    add_test(NAME replay_fuzz
-             COMMAND ${REPLAY_FUZZ_EXE} -runs=50000 -seed=1 -max_len=4096 -print_final_stats=1
-                     ${_replay_corpus} ${_src}/tools/fuzz/replay_corpus)
-    set_tests_properties(replay_fuzz PROPERTIES TIMEOUT 120)
-  endif()
+  rl_fuzz_target(profile_fuzz
+    SOURCES ${_src}/tools/fuzz/profile_fuzz.cpp ${_src}/game/state/GameState.cpp
+            ${_src}/game/state/ProfileWriter.cpp ${_src}/game/app/HostBridge.cpp
+    HEADERS ${_src}/game/state/GameState.h ${_src}/game/state/GameManager.h
+            ${_src}/game/state/ProfileWriter.h ${_src}/game/app/HostBridge.h
+    INCLUDES ${_src}/game ${_src}/engine)
+
+  rl_fuzz_target(replay_fuzz
+    SOURCES ${_src}/tools/fuzz/replay_fuzz.cpp ${_src}/game/replay/Replay.cpp
+    HEADERS ${_src}/game/replay/Replay.h ${_src}/engine/director/Input.h
+    INCLUDES ${_src}/game ${_src}/engine)
+
+  rl_fuzz_target(level_fuzz
+    SOURCES ${_src}/tools/fuzz/level_fuzz.cpp ${_src}/game/levels/LevelData.cpp
+    HEADERS ${_src}/game/levels/LevelData.h
+    INCLUDES ${_src}/game ${_src}/engine)
+
+  rl_fuzz_target(script_fuzz
+    SOURCES ${_src}/tools/fuzz/script_fuzz.cpp ${_src}/host/desktop/InputScript.cpp
+            ${_src}/host/desktop/DeviceMapper.cpp ${_src}/engine/director/KeyTouchMap.cpp
+    HEADERS ${_src}/host/desktop/InputScript.h ${_src}/host/desktop/DeviceMapper.h
+    INCLUDES ${_src}/host/desktop ${_src}/game ${_src}/engine ${SDL2_INCLUDE_DIRS})
 endif()
+

@@ -213,12 +213,23 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
     if (!l) return;
     l->setColor(amount > 0 ? kCaption : kMenuFont);
     l->setOutline(amount > 0 ? kDarkRim : kLightRim, kMessageRim);
-    l->setTag(kCoinsMessageTag);
 
-    int showing = 0;
-    for (rl::Node* child : getChildren()) showing += child->getTag() == kCoinsMessageTag;
+    // The lowest row no message is showing in; a count of those showing would put the next one
+    // on a row still taken once an earlier one has gone. All taken: the oldest one's row.
+    bool taken[kCoinsMessageRows] = {};
+    int oldest = -1;
+    for (rl::Node* child : getChildren()) {
+        const int r = child->getTag() - kCoinsMessageTag;
+        if (r < 0 || r >= kCoinsMessageRows) continue;
+        taken[r] = true;
+        if (oldest < 0) oldest = r;
+    }
+    int row = 0;
+    while (row < kCoinsMessageRows && taken[row]) ++row;
+    if (row == kCoinsMessageRows) row = oldest;
+    l->setTag(kCoinsMessageTag + row);
     rl::Vec2 at{screenPoint.x + kCoinsMessageAhead,
-                screenPoint.y + kCoinsMessageAbove + kCoinsMessagePitch * (showing % kCoinsMessageRows)};
+                screenPoint.y + kCoinsMessageAbove + kCoinsMessagePitch * static_cast<float>(row)};
     // Inside the window even at the end of its growth: half its grown size from each edge.
     const rl::Size win = rl::Director::shared()->getWinSize();
     const rl::Size s = l->getContentSize();

@@ -36,7 +36,7 @@ public:
     // while earlier ones still show, the next goes one pitch higher (three rows, then round again).
     static constexpr float kCoinsMessageAhead = 60, kCoinsMessageAbove = 95, kCoinsMessagePitch = 28;
     static constexpr int kCoinsMessageRows = 3;
-    static constexpr int kCoinsMessageTag = 77;
+    static constexpr int kCoinsMessageTag = 77;  // and the next rows' tags, one a row
     // Points kept between a message (grown to its full size) and the window's edge.
     static constexpr float kMessageMargin = 4;
     static constexpr int kPauseZ = 100;  // the pause menu, above everything else

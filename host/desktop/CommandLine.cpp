@@ -159,6 +159,16 @@ const std::vector<OptionSpec>& table() {
                  return "expected tilt or touch";
              return "";
          }},
+        {"--difficulty", "easy|hard", "the difficulty the main menu would set (it starts easy)",
+         [](const std::string& v, Options& o) -> std::string {
+             if (v == "easy")
+                 o.difficulty = 0;
+             else if (v == "hard")
+                 o.difficulty = 1;
+             else
+                 return "expected easy or hard";
+             return "";
+         }},
         {"--replay", "FILE", "play a replay file (a race ridden again)",
          [](const std::string& v, Options& o) -> std::string {
              if (v.empty()) return "expected a file name";

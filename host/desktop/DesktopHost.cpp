@@ -33,6 +33,7 @@
 #include "replay/ReplayFiles.h"
 #include "replay/ReplaySession.h"
 #include "scene/Scene.h"
+#include "state/GameManager.h"
 #include "state/GameState.h"
 
 namespace host {
@@ -225,6 +226,7 @@ bool DesktopHost::setUp() {
 
     // --level N skips the menus: the launch runs that race.
     if (options_.level > 0) startRaceDirect(options_.level, options_.steerMode);
+    if (options_.difficulty >= 0) GameManager::sharedGameManager()->difficulty = options_.difficulty;
     // --replay plays a recorded race instead of the menus; headless, the run ends with it.
     if (replayToPlay()) {
         applySoundSetting();
@@ -337,18 +339,6 @@ bool DesktopHost::writeFrame(const std::string& file) {
 
 // ---- 5. what scripts drive -------------------------------------------------------------------------
 
-void DesktopHost::scriptTouchDown(int id, rl::Vec2 p) { rl::InputQueue::instance().touchDown(id, p); }
-void DesktopHost::scriptTouchMove(int id, rl::Vec2 p) { rl::InputQueue::instance().touchMove(id, p); }
-void DesktopHost::scriptTouchUp(int id, rl::Vec2 p) { rl::InputQueue::instance().touchUp(id, p); }
-void DesktopHost::scriptBack() { rl::InputQueue::instance().backKey(); }
-void DesktopHost::scriptTilt(float x) { mapper_.setScriptTilt(x); }
-void DesktopHost::scriptKey(const std::string& name, bool down) { mapper_.key(name, down); }
-void DesktopHost::scriptBackground() {
-    rl::InputQueue::instance().push(DeviceMapper::lifecycleEvent(rl::InputEvent::Kind::Background));
-}
-void DesktopHost::scriptForeground() {
-    rl::InputQueue::instance().push(DeviceMapper::lifecycleEvent(rl::InputEvent::Kind::Foreground));
-}
 // Written after this frame is drawn, so the picture shows the input that came before it (the script
 // holds back what follows the shot until the next frame).
 void DesktopHost::scriptShot(const std::string& file) { pendingShots_.push_back(file); }

@@ -9,6 +9,7 @@
 
 #include "DesktopHostBridge.h"
 #include "DeviceMapper.h"
+#include "DeviceScriptTarget.h"
 #include "InputScript.h"
 #include "Options.h"
 #include "SceneTracer.h"
@@ -20,7 +21,7 @@ class Platform;
 
 namespace host {
 
-class DesktopHost : public ScriptTarget {
+class DesktopHost : public DeviceScriptTarget {
 public:
     // The whole program; returns the exit code (2 for a bad command line or script, 1 when the run
     // could not start or a requested picture was not written).
@@ -44,17 +45,12 @@ public:
     // <prefix>/share/ridgeline/assets.
     static std::string assetDirectory();
 
-    // ScriptTarget
-    void scriptTouchDown(int id, rl::Vec2 p) override;
-    void scriptTouchMove(int id, rl::Vec2 p) override;
-    void scriptTouchUp(int id, rl::Vec2 p) override;
-    void scriptBack() override;
-    void scriptTilt(float x) override;
-    void scriptKey(const std::string& name, bool down) override;
-    void scriptBackground() override;
-    void scriptForeground() override;
+    // What a script drives beyond the devices' input.
     void scriptShot(const std::string& file) override;
     void scriptQuit() override;
+
+protected:
+    DeviceMapper& scriptMapper() override { return mapper_; }
 
 private:
     bool setUp();

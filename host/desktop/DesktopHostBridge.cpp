@@ -5,13 +5,13 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "AsciiLower.h"
 #include "app/ScreenNotice.h"
 #include "base/Log.h"
+#include "base/Quoted.h"
 
 extern char** environ;
 
@@ -20,21 +20,6 @@ namespace host {
 namespace {
 
 std::atomic<bool> g_openerFailed{false};
-
-// For log lines: outside text with its control characters made visible.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -117,7 +102,7 @@ void DesktopHostBridge::noBrowser(const std::string& why) {
 void DesktopHostBridge::openURL(const std::string& url) {
     if (!urlAllowed(url, settings_.webSite)) {
         rl::log("openURL refused (only http(s) pages of %s): %s", settings_.webSite.c_str(),
-                printable(url).c_str());
+                rl::quoted(url).c_str());
         return;
     }
     rl::log("openURL %s", url.c_str());

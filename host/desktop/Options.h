@@ -27,6 +27,7 @@ struct Options {
     std::string lang;              // "en", "zh" or empty for the desktop locale
     int level = 0;                 // 1..90 starts that race directly; 0 shows the menus
     int steerMode = -1;            // 0 tilt, 1 touch (the game's steerMode values); -1 not given
+    int difficulty = -1;           // 0 easy, 1 hard (the game's difficulty values); -1 not given
     std::string replay;            // replay file to play instead of the menus; empty for none
     std::string record;            // where the --level race's replay goes; empty for none
     std::vector<HostAnswer> hostAnswers;

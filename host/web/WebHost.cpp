@@ -243,18 +243,6 @@ void WebHost::visibility(bool hidden) {
 
 // ---- 5. what scripts drive -------------------------------------------------------------------------
 
-void WebHost::scriptTouchDown(int id, rl::Vec2 p) { rl::InputQueue::instance().touchDown(id, p); }
-void WebHost::scriptTouchMove(int id, rl::Vec2 p) { rl::InputQueue::instance().touchMove(id, p); }
-void WebHost::scriptTouchUp(int id, rl::Vec2 p) { rl::InputQueue::instance().touchUp(id, p); }
-void WebHost::scriptBack() { rl::InputQueue::instance().backKey(); }
-void WebHost::scriptTilt(float x) { mapper_.setScriptTilt(x); }
-void WebHost::scriptKey(const std::string& name, bool down) { mapper_.key(name, down); }
-void WebHost::scriptBackground() {
-    rl::InputQueue::instance().push(DeviceMapper::lifecycleEvent(rl::InputEvent::Kind::Background));
-}
-void WebHost::scriptForeground() {
-    rl::InputQueue::instance().push(DeviceMapper::lifecycleEvent(rl::InputEvent::Kind::Foreground));
-}
 void WebHost::scriptShot(const std::string& file) { pendingShots_.push_back(file); }
 void WebHost::scriptQuit() { quit_ = true; }
 

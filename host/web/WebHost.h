@@ -10,6 +10,7 @@
 
 #include "DesktopHostBridge.h"
 #include "DeviceMapper.h"
+#include "DeviceScriptTarget.h"
 #include "InputScript.h"
 #include "Options.h"
 #include "SceneTracer.h"
@@ -20,7 +21,7 @@ class Platform;
 
 namespace host {
 
-class WebHost : public ScriptTarget {
+class WebHost : public DeviceScriptTarget {
 public:
     static constexpr const char* kAssetFolder = "/assets";     // packed beside the page
     static constexpr const char* kProfileFolder = "/profile";  // kept in IndexedDB
@@ -48,17 +49,12 @@ public:
     // the address cannot write over the profile or the assets.
     static std::string shotPath(const std::string& name);
 
-    // ScriptTarget
-    void scriptTouchDown(int id, rl::Vec2 p) override;
-    void scriptTouchMove(int id, rl::Vec2 p) override;
-    void scriptTouchUp(int id, rl::Vec2 p) override;
-    void scriptBack() override;
-    void scriptTilt(float x) override;
-    void scriptKey(const std::string& name, bool down) override;
-    void scriptBackground() override;
-    void scriptForeground() override;
+    // What a script drives beyond the devices' input.
     void scriptShot(const std::string& file) override;
     void scriptQuit() override;
+
+protected:
+    DeviceMapper& scriptMapper() override { return mapper_; }
 
 private:
     bool setUp();

@@ -251,6 +251,16 @@ TEST_F(HudRaceTest, CoinMessagesStandAboveAndAheadOfTheBikeInsideTheWindow) {
         frames(5);
     }
     for (size_t i = 1; i < boxes.size(); ++i) EXPECT_GE(boxes[i].minY(), boxes[i - 1].maxY()) << i;
+
+    // Once the first has gone, the next takes its free row, not the row of one still showing.
+    frames(static_cast<int>(60 * mainSceneHud::kCoinsMessageSeconds) - 5 * mainSceneHud::kCoinsMessageRows +
+           3);
+    ASSERT_EQ(messageSaying(hud(), "+2 COINS"), nullptr);
+    ASSERT_NE(messageSaying(hud(), "+4 COINS"), nullptr);
+    hud()->ChangeCoins(low, 9);
+    rl::LabelTTF* next = messageSaying(hud(), "+9 COINS");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FLOAT_EQ(next->getPosition().y, boxes[0].midY());
 }
 
 // The trees in front of the bike stay in front, and turn see-through while the rider is behind one.

@@ -48,6 +48,7 @@ TEST(CommandLine, EveryOptionParses) {
         {{"--level", "90"}, [](const Options& o) { return o.level == 90; }},
         {{"--steer", "tilt"}, [](const Options& o) { return o.steerMode == 0; }},
         {{"--steer", "touch"}, [](const Options& o) { return o.steerMode == 1; }},
+        {{"--difficulty", "hard"}, [](const Options& o) { return o.difficulty == 1; }},
         {{"--host", "geneAD:3=1", "--host", "hasGS:102=7"},
          [](const Options& o) {
              return o.hostAnswers == std::vector<host::HostAnswer>{{"geneAD", 3, 1}, {"hasGS", 102, 7}};
@@ -89,6 +90,7 @@ TEST(CommandLine, BadInputNamesTheProblem) {
         {{"--level", "0"}, {"--level", "'0'", "1 to 90"}},
         {{"--level", "91"}, {"--level", "'91'"}},
         {{"--steer", "wheel"}, {"--steer", "'wheel'", "tilt or touch"}},
+        {{"--difficulty", "1"}, {"--difficulty", "easy or hard"}},
         {{"--host", "geneAD3=0"}, {"--host", "NAME:CODE=ANSWER"}},
         {{"--host", "adMob:3=0"}, {"--host", "adMob"}},
         {{"--host", "geneAD:9=0"}, {"--host", "geneAD codes are 1 to 8"}},

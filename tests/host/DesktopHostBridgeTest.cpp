@@ -100,7 +100,7 @@ TEST(DesktopHostBridge, OpenURLHandsTheOpenerOneArgumentAndLogsRefusals) {
     EXPECT_EQ(launched[0],
               (std::vector<std::string>{"xdg-open", "https://games.example.org/privacypolicy.html"}));
     EXPECT_TRUE(log.has(
-        "openURL refused (only http(s) pages of games.example.org): https://www.ridgeline-game.example/"));
+        "openURL refused (only http(s) pages of games.example.org): 'https://www.ridgeline-game.example/'"));
     EXPECT_TRUE(log.has("\\x1b[2J"));  // control characters are shown, not sent to the terminal
 }
 
