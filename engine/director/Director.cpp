@@ -29,13 +29,19 @@ namespace rl {
 namespace {
 // The scene's backdrop: the first visible picture, in drawing order, that covers the whole design
 // area (the screen's background art). Null when there is none.
-bool coversDesign(const Sprite* s, Size design) {
+// `slack` is how far short of an edge it may fall: a backdrop is chosen only when it covers the area
+// (half a point), and kept while it drifts a little with the camera (the race's sky moves a few
+// points as the view follows the bike), so the bars do not blink between it and black.
+constexpr float kChooseSlack = 0.5f;
+constexpr float kKeepSlack = 8.0f;
+
+bool coversDesign(const Sprite* s, Size design, float slack = kChooseSlack) {
     if (!s->getTexture()) return false;
     const Affine m = s->nodeToWorldTransform();
     const Size c = s->getContentSize();
     const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
-    return m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= 0.5f && std::min(lo.y, hi.y) <= 0.5f &&
-           std::max(lo.x, hi.x) >= design.width - 0.5f && std::max(lo.y, hi.y) >= design.height - 0.5f;
+    return m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= slack && std::min(lo.y, hi.y) <= slack &&
+           std::max(lo.x, hi.x) >= design.width - slack && std::max(lo.y, hi.y) >= design.height - slack;
 }
 
 const Sprite* findBackdrop(const Node* node, Size design) {
@@ -193,7 +199,7 @@ void Director::drawScene() {
 }
 
 const Sprite* Director::sceneBackdrop(Size design) {
-    if (backdrop_ && backdropScene_ == running_ && coversDesign(backdrop_, design)) {
+    if (backdrop_ && backdropScene_ == running_ && coversDesign(backdrop_, design, kKeepSlack)) {
         // Still shown: in this scene, and visible all the way up.
         const Node* n = backdrop_;
         while (n && n != running_ && n->isVisible()) n = n->getParent();

@@ -348,7 +348,7 @@ TEST_F(DirectorTest, LetterboxBarsShowTheScenesBackdropStretchedOverTheWindow) {
 }
 
 // The backdrop is looked for once a scene, but a picture that stops covering (hidden, moved away,
-// removed) is not shown in the bars any longer: the next one is.
+// removed) is not shown in the bars any longer: the next one is; a few points of drift keep it.
 TEST_F(DirectorTest, TheBarsFollowTheBackdropWhenItIsHiddenMovedOrRemoved) {
     RecordingRenderer r;
     TextureCache::instance().setRenderer(&r);
@@ -382,6 +382,9 @@ TEST_F(DirectorTest, TheBarsFollowTheBackdropWhenItIsHiddenMovedOrRemoved) {
     EXPECT_EQ(shown(), nullptr);
     a->setPosition(240, 160);
     EXPECT_EQ(shown(), first);
+    // The race's sky drifts a few points as the camera follows the bike: the bars keep it, no blink.
+    a->setPosition(243, 157);
+    EXPECT_EQ(shown(), first) << "a few points of drift keep the chosen backdrop";
     Director::shared()->setRenderer(nullptr);
     TextureCache::instance().removeAll();
     TextureCache::instance().setRenderer(nullptr);
