@@ -8,9 +8,10 @@
 //   the end are not timed), in the thread's CPU time. Then as many bare Box2D steps of a fresh copy of the
 //   race's world are timed, so the ratio of the two shares the machine's moods.
 //
-// Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame), frames (race
-// frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case. Needs the built
-// assets beside the program (or $RIDGELINE_ASSETS).
+// Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame),
+// worst_riding_us (the slowest but the last, which ends the race and builds the result screen),
+// frames (race frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case.
+// Needs the built assets beside the program (or $RIDGELINE_ASSETS).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
@@ -50,6 +51,10 @@ std::unique_ptr<RaceFixture> build(const RaceSetup& s) {
 
 using Recording = std::vector<std::vector<rl::InputEvent>>;
 
+// One timed frame, kept out of line so that an instruction count can be cut frame by frame:
+// valgrind --tool=callgrind --dump-after='*timedFrame*' (bench/frame_instructions.py reads the dumps).
+__attribute__((noinline)) void timedFrame() { rl::Director::shared()->mainLoop(); }
+
 Recording record(const RaceSetup& s) {
     Recording events;
     auto fixture = build(s);
@@ -74,6 +79,7 @@ void BM_RecordedRide(benchmark::State& state) {
         return;
     }
     std::vector<double> frames;
+    double worstRiding = 0;
     double stepSeconds = 0;
     long steps = 0;
     int rideFrames = 0;
@@ -84,8 +90,9 @@ void BM_RecordedRide(benchmark::State& state) {
         for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
             for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
             const double t0 = bench::threadSeconds();
-            rl::Director::shared()->mainLoop();
+            timedFrame();
             frames.push_back(bench::threadSeconds() - t0);
+            if (!race->raceOver) worstRiding = std::max(worstRiding, frames.back());
         }
         rideFrames = f;
         fixture = build(s);
@@ -108,6 +115,7 @@ void BM_RecordedRide(benchmark::State& state) {
     state.counters["us"] = us;
     state.counters["median_us"] = sorted.empty() ? 0 : sorted[sorted.size() / 2] * 1e6;
     state.counters["worst_us"] = sorted.empty() ? 0 : sorted.back() * 1e6;
+    state.counters["worst_riding_us"] = worstRiding * 1e6;
     state.counters["p99_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100] * 1e6;
     state.counters["frames"] = rideFrames;
     state.counters["step_us"] = stepUs;

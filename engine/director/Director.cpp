@@ -29,20 +29,22 @@ namespace rl {
 namespace {
 // The scene's backdrop: the first visible picture, in drawing order, that covers the whole design
 // area (the screen's background art). Null when there is none.
+bool coversDesign(const Sprite* s, Size design) {
+    if (!s->getTexture()) return false;
+    const Affine m = s->nodeToWorldTransform();
+    const Size c = s->getContentSize();
+    const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
+    return m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= 0.5f && std::min(lo.y, hi.y) <= 0.5f &&
+           std::max(lo.x, hi.x) >= design.width - 0.5f && std::max(lo.y, hi.y) >= design.height - 0.5f;
+}
+
 const Sprite* findBackdrop(const Node* node, Size design) {
     std::vector<const Node*> order(node->getChildren().begin(), node->getChildren().end());
     std::stable_sort(order.begin(), order.end(),
                      [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); });
     for (const Node* child : order) {
         if (!child->isVisible()) continue;
-        if (auto* s = dynamic_cast<const Sprite*>(child); s && s->getTexture()) {
-            const Affine m = s->nodeToWorldTransform();
-            const Size c = s->getContentSize();
-            const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
-            if (m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= 0.5f && std::min(lo.y, hi.y) <= 0.5f &&
-                std::max(lo.x, hi.x) >= design.width - 0.5f && std::max(lo.y, hi.y) >= design.height - 0.5f)
-                return s;
-        }
+        if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, design)) return s;
         if (const Sprite* found = findBackdrop(child, design)) return found;
     }
     return nullptr;
@@ -136,6 +138,10 @@ void Director::setNextScene() {
         next->onEnter();
         if (!next->isTransition()) next->onEnterTransitionDidFinish();
     }
+    // The scene before lets go of its backdrop (and its picture) with it.
+    backdropHold_.reset();
+    backdrop_ = nullptr;
+    backdropScene_ = nullptr;
     if (old) old->release();
     // Once the scene before is gone (after this frame's drain), so are the pictures only it used.
     if (!next->isTransition()) evictTextures_ = true;
@@ -186,6 +192,19 @@ void Director::drawScene() {
     renderer_->endFrame();
 }
 
+const Sprite* Director::sceneBackdrop(Size design) {
+    if (backdrop_ && backdropScene_ == running_ && coversDesign(backdrop_, design)) {
+        // Still shown: in this scene, and visible all the way up.
+        const Node* n = backdrop_;
+        while (n && n != running_ && n->isVisible()) n = n->getParent();
+        if (n == running_ && running_->isVisible()) return backdrop_;
+    }
+    backdrop_ = findBackdrop(running_, design);
+    backdropScene_ = running_;
+    backdropHold_.reset(const_cast<Sprite*>(backdrop_));
+    return backdrop_;
+}
+
 void Director::drawBarsBackdrop() {
     // Not during a transition, whose fade would leave the bars bright.
     if (!running_ || running_->isTransition()) return;
@@ -197,7 +216,7 @@ void Director::drawBarsBackdrop() {
     if (std::lround(design.width * s) >= frame.width && std::lround(design.height * s) >= frame.height)
         return;
     const float k = std::max(frame.width / s / design.width, frame.height / s / design.height);
-    const Sprite* backdrop = findBackdrop(running_, design);
+    const Sprite* backdrop = sceneBackdrop(design);
     if (!backdrop) return;
     Vertex quad[4];
     backdrop->buildQuad(backdrop->nodeToWorldTransform(), 255, quad);
@@ -251,6 +270,9 @@ void Director::reset() {
     Scene* old = running_;
     Scene* next = next_;
     running_ = next_ = nullptr;
+    backdropHold_.reset();
+    backdrop_ = nullptr;
+    backdropScene_ = nullptr;
     if (old) {
         if (old->isRunning()) old->onExit();
         old->cleanup();

@@ -74,6 +74,9 @@ private:
     void drawStats();
     // A letterboxed frame's bars show the scene's backdrop stretched over the whole window.
     void drawBarsBackdrop();
+    // The running scene's backdrop, searched for once a scene (the search walks the whole scene)
+    // and again only when the one found stops being the backdrop; null when there is none.
+    const class Sprite* sceneBackdrop(Size design);
 
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;
@@ -88,7 +91,10 @@ private:
     bool evictTextures_ = false;  // a scene change asks the texture cache to drop what went with it
     bool sendCleanupToScene_ = false;
     class Node* statsLabel_ = nullptr;
-    double statsSince_ = -1;  // wall-clock seconds of the last rate measurement
+    RefPtr<Ref> backdropHold_;  // keeps backdrop_ alive while it is remembered
+    const class Sprite* backdrop_ = nullptr;
+    const Scene* backdropScene_ = nullptr;  // the scene backdrop_ was found in
+    double statsSince_ = -1;                // wall-clock seconds of the last rate measurement
     unsigned long statsFrames_ = 0;
     float fps_ = 0;
     std::function<void()> frameEnd_;

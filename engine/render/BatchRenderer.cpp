@@ -86,10 +86,12 @@ const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode ble
 void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
+    const std::size_t at = batch_.size();
+    batch_.resize(at + 4);
+    Vertex* out = batch_.data() + at;
     for (int i = 0; i < 4; ++i) {
-        Vertex v = quad[i];
-        v.uv = texture ? texture->drawUV(v.uv) : white;
-        batch_.push_back(v);
+        out[i] = quad[i];
+        out[i].uv = texture ? texture->drawUV(quad[i].uv) : white;
     }
 }
 

@@ -228,4 +228,16 @@ bool rasterizeText(const std::string& fontName, float sizePx, const std::string&
     return true;
 }
 
+bool glyphPlacement(const std::string& fontName, float sizePx, uint32_t codepoint, GlyphPlacement& out) {
+    out = GlyphPlacement{};
+    TTF_Font* font = openFont(fontName, sizePx);
+    if (!font) return false;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    // A glyph reaching left of the pen shifts the lone picture right by as much.
+    out.penInPicture = std::max(0, -minx);
+    out.advance = advance;
+    return true;
+}
+
 }  // namespace rl

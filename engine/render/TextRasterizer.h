@@ -12,8 +12,8 @@ namespace rl {
 enum class TextAlign { Left, Center, Right };
 
 struct TextImage {
-    int width = 0, height = 0;      // pixels
-    std::vector<uint8_t> rgba;      // white text, alpha coverage; tinted by the label's colour
+    int width = 0, height = 0;  // pixels
+    std::vector<uint8_t> rgba;  // white text, alpha coverage; tinted by the label's colour
 };
 
 // fontName is an asset name ("rockextrabold.ttf") or a path; sizePx the font size in pixels.
@@ -21,6 +21,14 @@ struct TextImage {
 // Returns false and logs a line naming the font when it cannot be loaded.
 bool rasterizeText(const std::string& fontName, float sizePx, const std::string& utf8, TextImage& out,
                    Size dimensions = {}, TextAlign align = TextAlign::Center);
+// Where the pen stands in the picture rasterizeText makes of one character alone (pixels from its
+// left edge), and how far the pen then moves: labels that lay out their text character by character
+// place those pictures with it. False when the font cannot be loaded or lacks the character.
+struct GlyphPlacement {
+    int penInPicture = 0;
+    int advance = 0;
+};
+bool glyphPlacement(const std::string& fontName, float sizePx, uint32_t codepoint, GlyphPlacement& out);
 // Closes every font opened so far (the next text opens them again); runs by itself at exit.
 void closeFonts();
 

@@ -3,6 +3,7 @@
 // density (font size × content scale factor) while the content size stays in points; it is drawn
 // white and tinted by the node's colour like any sprite.
 #include <string>
+#include <vector>
 
 #include "render/TextRasterizer.h"
 #include "scene/Sprite.h"
@@ -30,6 +31,14 @@ public:
     void setOutline(Color3B color, float width);
     Color3B getOutlineColor() const { return outlineColor_; }
     float getOutlineWidth() const { return outlineWidth_; }
+    // Text laid out character by character from pictures of single characters, so that a number
+    // that keeps changing (a clock, a balance) never rasterises in the frame it changes: each
+    // character is rasterised once, and warmGlyphs does that ahead. Single-line ASCII text only;
+    // other text (or a boxed label) is rasterised whole as usual. Off by default.
+    void setGlyphRun(bool on);
+    bool isGlyphRun() const { return glyphRun_; }
+    // Rasterises these characters now (for a glyph-run label) and keeps them while the label lives.
+    void warmGlyphs(const std::string& chars);
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
     // How many times the text was rasterised (a cheap check that unchanged text costs nothing).
     int rasterizeCount() const { return rasterizeCount_; }
@@ -41,7 +50,22 @@ protected:
     float drawMargin() const override { return outlineWidth_; }
 
 private:
+    struct Glyph {
+        RefPtr<Texture> picture;
+        float pen = 0, advance = 0;  // points
+        bool known = false;
+    };
+    struct Placed {
+        const Texture* picture;
+        float x;
+    };
     void rebuild();
+    // The text as a glyph run; false when it cannot be one.
+    bool layOutGlyphs(float scale);
+    const Glyph* glyph(char c, float scale);
+    std::string textKey(const std::string& text, float scale) const;
+    // One quad of a picture at x points along the label.
+    void drawPicture(Renderer& r, const Texture* t, const Affine& m, uint8_t opacity, const Color4B* rim);
 
     std::string text_, fontName_, key_;
     float fontSize_ = 12;
@@ -50,6 +74,9 @@ private:
     int rasterizeCount_ = 0;
     Color3B outlineColor_{0, 0, 0};
     float outlineWidth_ = 0;
+    bool glyphRun_ = false;
+    std::vector<Glyph> glyphs_;  // by character code, for a glyph run
+    std::vector<Placed> run_;    // the text as laid out; empty when drawn from one picture
 };
 
 }  // namespace rl

@@ -53,6 +53,17 @@ void Sprite::setTexture(Texture* texture) {
 void Sprite::setTextureRect(const Rect& rectInPoints) {
     rect_ = rectInPoints;
     setContentSize(rect_.size);
+    // Texture coordinates: v runs down the picture (rows are stored top first). Worked out here,
+    // not for every quad of every frame.
+    uvTopLeft_ = {0, 0};
+    uvBottomRight_ = {1, 1};
+    if (const Texture* t = texture_.get()) {
+        Size ts = t->contentSize();
+        if (ts.width > 0 && ts.height > 0) {
+            uvTopLeft_ = {rect_.minX() / ts.width, rect_.minY() / ts.height};
+            uvBottomRight_ = {rect_.maxX() / ts.width, rect_.maxY() / ts.height};
+        }
+    }
 }
 
 void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
@@ -62,17 +73,7 @@ void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) con
     out[2].pos = m.apply({0, h});
     out[3].pos = m.apply({w, h});
 
-    // Texture coordinates: v runs down the picture (rows are stored top first).
-    float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
-    if (const Texture* t = texture_.get()) {
-        Size ts = t->contentSize();
-        if (ts.width > 0 && ts.height > 0) {
-            u0 = rect_.minX() / ts.width;
-            u1 = rect_.maxX() / ts.width;
-            vTop = rect_.minY() / ts.height;
-            vBottom = rect_.maxY() / ts.height;
-        }
-    }
+    float u0 = uvTopLeft_.x, u1 = uvBottomRight_.x, vTop = uvTopLeft_.y, vBottom = uvBottomRight_.y;
     if (flipX_) std::swap(u0, u1);
     if (flipY_) std::swap(vTop, vBottom);
     out[0].uv = {u0, vBottom};

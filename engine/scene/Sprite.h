@@ -51,6 +51,7 @@ protected:
 
     RefPtr<Texture> texture_;
     Rect rect_;
+    Vec2 uvTopLeft_{0, 0}, uvBottomRight_{1, 1};  // of rect_ in texture_, kept by setTextureRect
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Premultiplied;
 };

@@ -38,6 +38,7 @@ constexpr float kPressedScale = 0.8f;  // a held button shrinks
 constexpr rl::Color3B kDarkRim{58, 30, 4};
 constexpr rl::Color3B kLightRim{255, 244, 214};
 constexpr float kMessageRim = 1.5f, kClockRim = 1.5f;
+constexpr const char* kTimeOutText = "Time out!";
 
 bool ownsTimeBonus() {
     const GameState* profile = GameState::sharedGameState();
@@ -59,6 +60,7 @@ bool mainSceneHud::init() {
     accelerateSkin = brakeSkin = clockwiseSkin = counterclockwiseSkin = nullptr;
     showInfo();
     showWay();
+    warmMessages();
     if (GameManager::sharedGameManager()->steerMode) initControlButtons();
     return true;
 }
@@ -90,6 +92,12 @@ void mainSceneHud::showInfo() {
     // The coin and clock boards read 0 until the first clock tick, one second into the race.
     coinsItem = addColumnBoard("woodboard3.png", "0", 1, false, &mainSceneHud::actionGetCoins);
     clockItem = addColumnBoard("woodboard3.png", "0", 2, false, &mainSceneHud::actionNod);
+    // Their numbers change during the race: drawn from digits rasterised now, never in a frame.
+    for (ZoomButton* item : {coinsItem, clockItem}) {
+        if (!item || !item->label) continue;
+        item->label->setGlyphRun(true);
+        item->label->warmGlyphs("0123456789-");
+    }
     // The pause board carries its icon alone, in the middle: one clear sign.
     pauseItem = addColumnBoard("woodboard3.png", "", 3, true, &mainSceneHud::actionPause);
 
@@ -172,7 +180,7 @@ void mainSceneHud::flash(rl::LabelTTF* label, float seconds, float growth) {
 
 void mainSceneHud::showTimeOut() {
     const rl::Size win = rl::Director::shared()->getWinSize();
-    rl::LabelTTF* l = rl::LabelTTF::create("Time out!", kFont, kMessageFontSize);
+    rl::LabelTTF* l = rl::LabelTTF::create(kTimeOutText, kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(kMenuFont);
     l->setOutline(kLightRim, kMessageRim);
@@ -180,13 +188,28 @@ void mainSceneHud::showTimeOut() {
     flash(l, kTimeOutSeconds, kTimeOutGrowth);
 }
 
-void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
+void mainSceneHud::warmMessages() {
+    // The messages a race can show, rasterised while it is built: a pick-up or a repair then
+    // finds its text ready. The labels are kept only to keep their text in the cache.
+    warmed.clear();
+    for (int amount : {5, 10, 15, 20, -20}) {
+        std::string text = coinsMessageText(amount);
+        if (rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, kMessageFontSize)) warmed.emplace_back(l);
+    }
+    if (rl::LabelTTF* l = rl::LabelTTF::create(kTimeOutText, kFont, kMessageFontSize)) warmed.emplace_back(l);
+}
+
+std::string mainSceneHud::coinsMessageText(int amount) {
     char text[32];
     if (amount > 0)
         std::snprintf(text, sizeof text, amount == 1 ? "+%d COIN" : "+%d COINS", amount);
     else
         std::snprintf(text, sizeof text, "-%d COINS", -amount);
-    rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, kMessageFontSize);
+    return text;
+}
+
+void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
+    rl::LabelTTF* l = rl::LabelTTF::create(coinsMessageText(amount), kFont, kMessageFontSize);
     if (!l) return;
     l->setColor(amount > 0 ? kCaption : kMenuFont);
     l->setOutline(amount > 0 ? kDarkRim : kLightRim, kMessageRim);

@@ -5,7 +5,12 @@
 // mode it also holds the four control buttons, which the race reads every frame.
 //
 // Sections: building · what the race tells it · pause · control buttons · members.
+#include <string>
+#include <vector>
+
 #include "base/Geometry.h"
+#include "base/Ref.h"
+#include "scene/LabelTTF.h"
 #include "scene/Layer.h"
 
 namespace rl {
@@ -55,6 +60,7 @@ public:
     // ahead of a point of the screen (the bike), stacked over the messages still showing and kept
     // inside the window for its whole life.
     void ChangeCoins(rl::Vec2 screenPoint, int amount);
+    static std::string coinsMessageText(int amount);
     // The track's miniature (the race layer's way points) under the progress marker.
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
     // The level, coin and clock boards' callbacks: the boards only show.
@@ -87,8 +93,9 @@ public:
     ZoomButton* levelItem = nullptr;
     rl::Sprite* progressBoard = nullptr;
     rl::Sprite* progressMarker = nullptr;
-    PauseLayer* pauseLayer = nullptr;  // the open pause menu; the menu clears it when it resumes
-    bool wayShown = true;              // whether draw() lays the track's miniature over the bar
+    PauseLayer* pauseLayer = nullptr;              // the open pause menu; the menu clears it when it resumes
+    bool wayShown = true;                          // whether draw() lays the track's miniature over the bar
+    std::vector<rl::RefPtr<rl::LabelTTF>> warmed;  // the messages' text, rasterised ahead
     // All null in tilt mode.
     rl::ControlButton* accelerateButton = nullptr;
     rl::ControlButton* brakeButton = nullptr;
@@ -105,6 +112,8 @@ private:
     // One board of the column: a menu of its own holding the item, `slot` item heights below the top.
     ZoomButton* addColumnBoard(const char* picture, const char* text, int slot, bool zooms,
                                void (mainSceneHud::*callback)(rl::Ref*));
+    // Rasterises the coin messages and the time-out ahead (held in `warmed`).
+    void warmMessages();
     // A message label that grows while it fades out, then goes.
     void flash(rl::LabelTTF* label, float seconds, float growth);
 };

@@ -36,14 +36,16 @@ RaceGhost* RaceGhost::attach(mainSceneLayer& race, std::shared_ptr<const Replay>
     ghost->setVisible(false);
     race.addChild(ghost, kZ);
 
-    if (mainSceneHud* hud = race.hud; hud && hud->progressMarker) {
+    if (mainSceneHud* hud = race.hud; hud && hud->progressMarker && hud->progressBoard) {
         rl::Sprite* marker = rl::Sprite::create("progress_moto.png");
         marker->setColor(kTint);
         marker->setOpacity(150);
-        marker->setPosition(hud->progressMarker->getPosition());
+        marker->setPosition(0.5f * hud->progressBoard->getContentSize().width,
+                            0.5f * hud->progressBoard->getContentSize().height);
         marker->setVisible(false);
-        // Under the player's own marker.
-        hud->addChild(marker, -1);
+        // On the bar itself, so it goes wherever the bar goes (the pause menu hides it, and no race
+        // update runs then to hide the marker); drawn with the bar, under the player's marker.
+        hud->progressBoard->addChild(marker);
         ghost->marker_ = marker;
     }
     return ghost;
@@ -60,13 +62,12 @@ void RaceGhost::show(mainSceneLayer& race, unsigned long updates, bool on) {
         }
     }
     if (!marker_) return;
-    mainSceneHud* hud = race.hud;
-    const bool barShown = hud && hud->progressBoard && hud->progressBoard->isVisible();
-    marker_->setVisible(showing_ && barShown && race.hillOffsetX > 0);
+    marker_->setVisible(showing_ && race.hillOffsetX > 0);
     if (marker_->isVisible()) {
+        // In the bar's own points: its centre is half its width from its left end.
         const float fraction = pose.parts[0].x / race.hillOffsetX;
-        marker_->setPosition(hud->progressBoard->getPosition().x - mainSceneHud::kWayHalfSpan +
-                                 2 * mainSceneHud::kWayHalfSpan * fraction,
+        const float centre = 0.5f * marker_->getParent()->getContentSize().width;
+        marker_->setPosition(centre - mainSceneHud::kWayHalfSpan + 2 * mainSceneHud::kWayHalfSpan * fraction,
                              marker_->getPosition().y);
     }
 }

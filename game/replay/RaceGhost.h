@@ -26,6 +26,6 @@ public:
 private:
     std::shared_ptr<const Replay> run_;
     rl::Sprite* parts_[GhostPose::kParts] = {};
-    rl::Sprite* marker_ = nullptr;  // a child of the HUD
+    rl::Sprite* marker_ = nullptr;  // a child of the HUD's progress bar
     bool showing_ = false;
 };

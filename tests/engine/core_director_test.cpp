@@ -346,3 +346,43 @@ TEST_F(DirectorTest, LetterboxBarsShowTheScenesBackdropStretchedOverTheWindow) {
     TextureCache::instance().removeAll();
     TextureCache::instance().setRenderer(nullptr);
 }
+
+// The backdrop is looked for once a scene, but a picture that stops covering (hidden, moved away,
+// removed) is not shown in the bars any longer: the next one is.
+TEST_F(DirectorTest, TheBarsFollowTheBackdropWhenItIsHiddenMovedOrRemoved) {
+    RecordingRenderer r;
+    TextureCache::instance().setRenderer(&r);
+    Director::shared()->setRenderer(&r);
+    View::shared()->setFrameSize(1024, 768);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+    Texture* first = TextureCache::instance().addPixels("#test/backdrop1", 4, 4, pixels.data(), 1);
+    Texture* second = TextureCache::instance().addPixels("#test/backdrop2", 4, 4, pixels.data(), 1);
+    Layer* l = stage();
+    Sprite* a = Sprite::createWithTexture(first);
+    Sprite* b = Sprite::createWithTexture(second);
+    for (Sprite* s : {a, b}) {
+        s->setScaleX(120);
+        s->setScaleY(80);
+        s->setPosition(240, 160);
+    }
+    l->addChild(a, -2);
+    l->addChild(b, -1);
+    auto shown = [&]() -> const Texture* {
+        frames(1);
+        return r.overBars.empty() ? nullptr : r.overBars[0].texture;
+    };
+    EXPECT_EQ(shown(), first);
+    EXPECT_EQ(shown(), first);
+    a->setVisible(false);
+    EXPECT_EQ(shown(), second);
+    a->setVisible(true);
+    a->setPosition(1000, 160);
+    EXPECT_EQ(shown(), second) << "moved off, it covers no longer";
+    b->removeFromParent(true);
+    EXPECT_EQ(shown(), nullptr);
+    a->setPosition(240, 160);
+    EXPECT_EQ(shown(), first);
+    Director::shared()->setRenderer(nullptr);
+    TextureCache::instance().removeAll();
+    TextureCache::instance().setRenderer(nullptr);
+}

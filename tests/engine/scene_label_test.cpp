@@ -133,3 +133,34 @@ TEST_F(LabelTest, AnOutlineDrawsTheTextDarkAroundItBeforeTheText) {
     l->visit(renderer, Affine::identity(), 255);
     EXPECT_EQ(renderer.quads.size(), 1u);
 }
+
+TEST_F(LabelTest, AGlyphRunLaysOutNumbersFromCharactersRasterisedOnce) {
+    LabelTTF* whole = LabelTTF::create("1230", kFont, 20);
+    LabelTTF* run = LabelTTF::create("0", kFont, 20);
+    run->setGlyphRun(true);
+    run->warmGlyphs("0123456789-");
+    const int warmed = run->rasterizeCount();
+    EXPECT_LE(warmed, 11);
+    for (const char* text : {"57", "1230", "-20", "9"}) run->setString(text);
+    EXPECT_EQ(run->rasterizeCount(), warmed) << "a changing number rasterises nothing more";
+    // Laid out as the whole text would be, within a pixel or two.
+    run->setString("1230");
+    EXPECT_NEAR(run->getContentSize().width, whole->getContentSize().width, 2);
+    EXPECT_FLOAT_EQ(run->getContentSize().height, whole->getContentSize().height);
+
+    // One quad a character, from the characters' own pictures.
+    renderer.beginFrame(200, 100, Size{200, 100}, Color4F{});
+    run->setPosition(100, 50);
+    run->visit(renderer, Affine::identity(), 255);
+    renderer.endFrame();
+    ASSERT_EQ(renderer.quads.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_GT(renderer.quads[i].v[0].pos.x, renderer.quads[i - 1].v[0].pos.x);
+    EXPECT_EQ(renderer.quads[3].texture, LabelTTF::create("0", kFont, 20)->getTexture())
+        << "a character's picture is the label of that character alone";
+
+    // Text that cannot be a run (not ASCII, or boxed) is rasterised whole.
+    run->setString("\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(run->rasterizeCount(), warmed + 1);
+    ASSERT_NE(run->getTexture(), nullptr);
+}

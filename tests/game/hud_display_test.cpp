@@ -283,3 +283,28 @@ TEST_F(HudRaceTest, AFrontTreeOverTheRiderFadesAndComesBack) {
     frames(20);
     EXPECT_EQ(tree->getOpacity(), 255);
 }
+
+TEST_F(HudRaceTest, AClockTickAndACoinMessageRasteriseNothingDuringTheRace) {
+    start(1);
+    coinsrig::removeCoins(race());
+    mainSceneHud* h = hud();
+    ASSERT_NE(h->clockItem, nullptr);
+    ASSERT_NE(h->coinsItem, nullptr);
+    rl::LabelTTF* clock = h->clockItem->label;
+    rl::LabelTTF* coins = h->coinsItem->label;
+    const int clockBefore = clock->rasterizeCount(), coinsBefore = coins->rasterizeCount();
+    for (int seconds : {59, 58, 10, 9, 0}) h->setInfo(0, seconds, 0);
+    for (int balance : {12345, 67890}) {
+        coins->setString(std::to_string(balance));
+        EXPECT_EQ(coins->getString(), std::to_string(balance));
+    }
+    EXPECT_EQ(clock->rasterizeCount(), clockBefore);
+    EXPECT_EQ(coins->rasterizeCount(), coinsBefore);
+    // The messages a race can show were rasterised when it was built.
+    for (int amount : {5, 10, 15, 20, -20}) {
+        h->ChangeCoins({100, 120}, amount);
+        rl::LabelTTF* l = messageSaying(h, mainSceneHud::coinsMessageText(amount));
+        ASSERT_NE(l, nullptr) << amount;
+        EXPECT_EQ(l->rasterizeCount(), 0) << amount;
+    }
+}

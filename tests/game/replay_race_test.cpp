@@ -71,6 +71,20 @@ protected:
     }
 };
 
+// Markers of the ghost on the screen: its picture, not the player's marker, and shown with every
+// node above it.
+int ghostMarkersOnShow(const rl::Node* node, bool shown = true) {
+    int n = 0;
+    for (const rl::Node* child : node->getChildren()) {
+        const bool on = shown && child->isVisible();
+        const auto* hud = dynamic_cast<const mainSceneHud*>(node);
+        if (on && hudtest::pictureOf(child) == "progress_moto.png" && !(hud && child == hud->progressMarker))
+            ++n;
+        n += ghostMarkersOnShow(child, on);
+    }
+    return n;
+}
+
 struct Ending {
     const char* name;
     bool throttle;
@@ -129,14 +143,21 @@ TEST_F(ReplayRaceTest, TheBestRunRidesAlongAsAGhostAndChangesNothing) {
         ASSERT_TRUE(ghosts[0]->isShowing());
         // The same inputs: the ghost is where the bike is, give or take the poses' rounding.
         EXPECT_NEAR(ghosts[0]->getChildren()[0]->getPosition().x, bike()->getPosition().x, 3.0f);
-        int markers = 0;
-        for (rl::Node* n : race()->hud->getChildren())
-            if (n != race()->hud->progressMarker && n->isVisible() &&
-                hudtest::pictureOf(n) == "progress_moto.png")
-                ++markers;
-        EXPECT_EQ(markers, 1);
+        EXPECT_EQ(ghostMarkersOnShow(race()->hud), 1);  // its marker on the progress bar
     }
     EXPECT_EQ(race()->endLine, first);
+
+    // The pause menu hides the progress bar, the ghost's marker with it.
+    std::srand(9);
+    start(s);
+    frames(120);
+    ASSERT_EQ(ghostMarkersOnShow(race()->hud), 1);
+    race()->hud->actionPause(nullptr);
+    frames(1);
+    EXPECT_EQ(ghostMarkersOnShow(race()->hud), 0);
+    race()->hud->removePause();
+    frames(1);
+    EXPECT_EQ(ghostMarkersOnShow(race()->hud), 1);
 
     // Turned off in the profile's settings: no ghost.
     std::srand(9);
