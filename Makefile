@@ -68,8 +68,8 @@ soak: SANITIZE_TARGETS = all
 soak: build sanitize
 	python3 tools/soak/soak.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets \
 	  --runs $(SOAK_RUNS) --kills $(SOAK_KILLS) --fuzz $(BUILD)/fuzz --fuzz-runs $(FUZZ_RUNS) \
-	  --unit-tests $(SANITIZE_BUILD) --jobs $(SOAK_JOBS)
-	python3 tools/soak/hostile.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets
+	  --unit-tests $(SANITIZE_BUILD) --jobs $(SOAK_JOBS); soak=$$?; \
+	python3 tools/soak/hostile.py --game $(SANITIZE_BUILD)/ridgeline --assets $(BUILD)/assets && exit $$soak
 
 # One PNG of every picture with its name and size, and the screens laid out with them, for review.
 contact-sheet: configure
