@@ -51,6 +51,11 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
+TextureCache::~TextureCache() {
+    renderer_ = nullptr;
+    removeAll();
+}
+
 // A renderer that never shows a pixel learns the size from the PNG header; a known size (a page's,
 // from its index) is checked against the file.
 Texture* TextureCache::createFromFile(const std::string& key, const std::string& path, float fileScale, int w,

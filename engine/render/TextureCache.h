@@ -18,6 +18,8 @@ class Renderer;
 class TextureCache {
 public:
     static TextureCache& instance();
+    // At exit what is left is released without a renderer (its context may be gone already).
+    ~TextureCache();
 
     Texture* addImage(const std::string& name);
     // A texture made from pixels in memory; replaced when the key is reused.
