@@ -61,6 +61,8 @@ void AtlasIndex::load(const std::string& dir) {
         else
             return bad("unknown line");
     }
+    // An index cut before its first line of content is a broken index, not "no index".
+    if (!versioned) bad("no \"version 1\" line: the index is empty or cut");
 }
 
 const AtlasIndex::Frame* AtlasIndex::find(const std::string& picture) const {

@@ -2,7 +2,9 @@
 // line, label pixels, reload after a lost context. Small pictures are written to a temp folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +13,7 @@
 #include "base/Files.h"
 #include "base/Log.h"
 #include "director/Director.h"
+#include "render/AtlasIndex.h"
 #include "render/NullRenderer.h"
 #include "render/PngHeader.h"
 #include "render/Renderer.h"
@@ -272,3 +275,26 @@ TEST_F(TextureCacheTest, ASceneChangeDropsThePicturesOnlyTheSceneBeforeUsed) {
 
 }  // namespace
 }  // namespace rl
+
+// An index that holds nothing but its comment (cut right after it) is said to be broken, not taken
+// silently as no index; the pictures stay loose files.
+TEST(AtlasIndexTest, AnIndexCutBeforeItsVersionLineIsSaidToBeBroken) {
+    const std::string dir = ::testing::TempDir() + "/rl_atlas_cut_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    {
+        FILE* f = std::fopen((dir + "/atlas.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("# pages of packed pictures\n", f);
+        std::fclose(f);
+    }
+    std::vector<std::string> lines;
+    rl::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    rl::AtlasIndex index;
+    index.load(dir);
+    rl::setLogSink(nullptr);
+    EXPECT_EQ(index.find("coin1.png"), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("atlas.txt:1: no \"version 1\" line"), std::string::npos) << lines[0];
+    std::remove((dir + "/atlas.txt").c_str());
+    rmdir(dir.c_str());
+}
