@@ -31,7 +31,10 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
                                                              static_cast<float>(std::max(drawableH, 0))};
     scale_ = design_.width > 0 ? viewport_.width / design_.width : 1.0f;
     current_ = {};
-    batch_.clear();
+    batchCount_ = 0;
+    views_.clear();
+    setView(Affine::identity());
+    batchView_ = view_;
     inFrame_ = true;
     onBeginFrame(drawableW, drawableH, viewport_, clear);
 }
@@ -50,48 +53,83 @@ void BatchRenderer::addDrawCall(int vertices) {
 }
 
 void BatchRenderer::flush() {
-    if (batch_.empty()) return;
-    int quads = static_cast<int>(batch_.size() / 4);
+    if (batchCount_ == 0) return;
+    int quads = static_cast<int>(batchCount_ / 4);
     submitQuads(batchTexture_, batchBlend_, batch_.data(), quads);
-    addDrawCall(static_cast<int>(batch_.size()));
-    batch_.clear();
+    addDrawCall(static_cast<int>(batchCount_));
+    batchCount_ = 0;
 }
 
-// The batch breaks only where the bound texture or the blend mode must change: pictures of one
-// atlas page, triangle lists of the same texture, and flat colours or lines on a page with white
-// texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
+void BatchRenderer::setView(const Affine& toWorld) {
+    view_ = toWorld;
+    viewBounds_ = toWorld.inverse().applyToBounds(Rect{0, 0, design_.width, design_.height});
+}
+
+void BatchRenderer::pushView(const Affine& localToWorld) {
+    views_.push_back(view_);
+    setView(localToWorld);
+}
+
+void BatchRenderer::popView() {
+    if (views_.empty()) return;
+    setView(views_.back());
+    views_.pop_back();
+}
+
+// The batch breaks only where the bound texture, the blend mode or the view must change: pictures
+// of one atlas page, triangle lists of the same texture, and flat colours or lines on a page with
+// white texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
 // third (the second triangle of such a quad is empty), so one index pattern serves everything.
 const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode blend, int quads,
                                            Vec2& whiteUV) {
     const Texture* bind = texture ? texture->drawTexture() : nullptr;
     if (!texture) {
         // A flat colour samples white texels: the pending page's own when it has them.
-        if (!batch_.empty() && batchTexture_ && batchTexture_->hasWhite()) {
+        if (batchCount_ != 0 && batchTexture_ && batchTexture_->hasWhite()) {
             bind = batchTexture_;
             whiteUV = batchTexture_->whiteUV();
         } else {
             whiteUV = Vec2{0.5f, 0.5f};
         }
     }
-    if (!batch_.empty() && (bind != batchTexture_ || blend != batchBlend_ ||
-                            batch_.size() + static_cast<std::size_t>(quads) * 4 >
-                                static_cast<std::size_t>(kMaxBatchQuads) * 4)) {
+    const bool sameView = view_.a == batchView_.a && view_.b == batchView_.b && view_.c == batchView_.c &&
+                          view_.d == batchView_.d && view_.tx == batchView_.tx && view_.ty == batchView_.ty;
+    if (batchCount_ != 0 && (bind != batchTexture_ || blend != batchBlend_ || !sameView ||
+                             batchCount_ + static_cast<std::size_t>(quads) * 4 > batch_.size())) {
         flush();
     }
     batchTexture_ = bind;
     batchBlend_ = blend;
+    batchView_ = view_;
     return bind;
 }
 
 void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
-    const std::size_t at = batch_.size();
-    batch_.resize(at + 4);
-    Vertex* out = batch_.data() + at;
+    Vertex* out = extendBatch(1);
     for (int i = 0; i < 4; ++i) {
         out[i] = quad[i];
         out[i].uv = texture ? texture->drawUV(quad[i].uv) : white;
+    }
+}
+
+void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
+    for (int done = 0; done < quadCount;) {
+        const int n = std::min(quadCount - done, kMaxBatchQuads);
+        Vec2 white;
+        prepareBatch(texture, blend, n, white);
+        Vertex* out = extendBatch(n);
+        const Vertex* in = quads + static_cast<std::size_t>(done) * 4;
+        const std::size_t count = static_cast<std::size_t>(n) * 4;
+        if (!texture) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, white, in[i].color};
+        } else if (texture->isPacked()) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
+        } else {
+            std::copy(in, in + count, out);
+        }
+        done += n;
     }
 }
 
@@ -102,9 +140,9 @@ void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int co
         const int triangles = std::min((count - done) / 3, kMaxBatchQuads);
         Vec2 whiteUV;
         prepareBatch(texture, blend, triangles, whiteUV);
-        const std::size_t at = batch_.size();
-        batch_.resize(at + static_cast<std::size_t>(triangles) * 4);
-        Vertex* out = batch_.data() + at;
+        Vertex* const first = extendBatch(triangles);
+        Vertex* const last = first + static_cast<std::size_t>(triangles) * 4;
+        Vertex* out = first;
         const Vertex* in = v + done;
         for (int t = 0; t < triangles; ++t, in += 3, out += 4) {
             out[0] = in[0];
@@ -112,8 +150,6 @@ void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int co
             out[2] = in[2];
             out[3] = in[2];
         }
-        Vertex* first = batch_.data() + at;
-        Vertex* last = batch_.data() + batch_.size();
         if (!texture) {
             for (Vertex* x = first; x != last; ++x) x->uv = whiteUV;
         } else if (texture->isPacked()) {
@@ -188,13 +224,16 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
                       c == lastLineColor_ && std::equal(points, points + count, lastLine_.begin());
     if (!same) {
         tessellateLineStrip(points, count, width, c, scratch_);
+        // Kept as quads (the fourth corner repeats the third): drawn again, they are only copied.
+        lineQuads_.clear();
+        for (std::size_t i = 0; i + 2 < scratch_.size(); i += 3)
+            lineQuads_.insert(lineQuads_.end(), {scratch_[i], scratch_[i + 1], scratch_[i + 2], scratch_[i + 2]});
         lastLine_.assign(points, points ? points + std::max(count, 0) : points);
         lastLineWidth_ = width;
         lastLineColor_ = c;
     }
-    if (scratch_.empty()) return;
-    addTriangles(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), false,
-                 BlendMode::Premultiplied);
+    if (lineQuads_.empty()) return;
+    drawQuads(nullptr, lineQuads_.data(), static_cast<int>(lineQuads_.size() / 4), BlendMode::Premultiplied);
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {

@@ -25,9 +25,11 @@ public:
                        BlendMode blend) override;
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
     void setClip(const Rect& designRect) override;
-    bool isVisible(const Rect& b) const override {
-        return b.intersects(Rect{0, 0, design_.width, design_.height});
-    }
+    void drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) override;
+    bool keepsViews() const override { return true; }
+    void pushView(const Affine& localToWorld) override;
+    void popView() override;
+    bool isVisible(const Rect& b) const override { return b.intersects(viewBounds_); }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
@@ -57,16 +59,29 @@ protected:
 
     // Draws what the batch holds (one draw call) and empties it.
     void flush();
+    // The transform of the batch being submitted: its positions are in this view's space (the
+    // identity outside any view).
+    const Affine& batchView() const { return batchView_; }
 
 private:
     void addDrawCall(int vertices);
     // Makes room for `quads` more quads drawn with `texture` (null: a flat colour, whose texture
     // coordinates land in whiteUV) and returns the texture the batch binds.
     const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
+    // Room for `quads` more quads at the end of the batch (prepareBatch has made sure it fits).
+    Vertex* extendBatch(int quads) {
+        Vertex* out = batch_.data() + batchCount_;
+        batchCount_ += static_cast<std::size_t>(quads) * 4;
+        return out;
+    }
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
+    void setView(const Affine& toWorld);
 
-    std::vector<Vertex> batch_;
-    std::vector<Vertex> scratch_;  // the last line strip's triangles
+    // The batch: room for kMaxBatchQuads quads made once, batchCount_ vertices of it in use.
+    std::vector<Vertex> batch_ = std::vector<Vertex>(static_cast<std::size_t>(kMaxBatchQuads) * 4);
+    std::size_t batchCount_ = 0;
+    std::vector<Vertex> lineQuads_;  // the last line strip's triangles, as quads
+    std::vector<Vertex> scratch_;
     std::vector<Vec2> lastLine_;   // ... and what they were made from
     float lastLineWidth_ = 0;
     Color4B lastLineColor_;
@@ -77,6 +92,11 @@ private:
     float scale_ = 1;
     FrameStats current_, last_;
     bool inFrame_ = false;
+    // The views pushed and not yet popped (their transforms to the design space), the current
+    // one's transform, the design area seen from it, and the batch's own.
+    std::vector<Affine> views_;
+    Affine view_, batchView_;
+    Rect viewBounds_;
 };
 
 }  // namespace rl

@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
+#include "render/Renderer.h"
 
 namespace rl {
 
@@ -225,7 +226,12 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
     if (!visible_) return;
-    const Affine m = parentToWorld * nodeToParentTransform();
+    Affine m = parentToWorld * nodeToParentTransform();
+    const bool view = localView_ && r.keepsViews();
+    if (view) {
+        r.pushView(m);
+        m = Affine::identity();
+    }
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     const uint8_t childOpacity = cascadeOpacity_ ? worldOpacity : parentOpacity;
     sortChildren();
@@ -233,6 +239,7 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
     draw(r, m, worldOpacity);
     for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
+    if (view) r.popView();
 }
 
 void Node::draw(Renderer&, const Affine&, uint8_t) {}

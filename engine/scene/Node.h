@@ -90,6 +90,11 @@ public:
     virtual void cleanup();
 
     // --- drawing
+    // A node whose children stay put in it while it moves (a scrolling world under a camera): the
+    // renderer is handed its transform as a view, and the node's own draw and its children's are
+    // handed transforms relative to it, which do not change while it moves.
+    void setLocalView(bool on) { localView_ = on; }
+    bool isLocalView() const { return localView_; }
     virtual void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
     virtual void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity);
 
@@ -141,6 +146,7 @@ protected:
     Color3B color_;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = true;
+    bool localView_ = false;
 
 private:
     mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
