@@ -148,6 +148,9 @@ protected:
     bool cascadeOpacity_ = true;
     bool localView_ = false;
 
+    // Whether the transform changed since nodeToParentTransform() last worked it out.
+    bool isTransformDirty() const { return transformDirty_; }
+
 private:
     mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
     mutable bool transformDirty_ = true;

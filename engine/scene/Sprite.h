@@ -30,8 +30,22 @@ public:
     void setTextureRect(const Rect& rectInPoints);
     const Rect& getTextureRect() const { return rect_; }
 
-    void setFlipX(bool f) { flipX_ = f; }
-    void setFlipY(bool f) { flipY_ = f; }
+    void setFlipX(bool f) {
+        flipX_ = f;
+        invalidateQuad();
+    }
+    void setFlipY(bool f) {
+        flipY_ = f;
+        invalidateQuad();
+    }
+    void setColor(Color3B c) override {
+        Node::setColor(c);
+        invalidateQuad();
+    }
+    void setContentSize(Size s) override {
+        Node::setContentSize(s);
+        invalidateQuad();
+    }
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
@@ -48,12 +62,32 @@ public:
 protected:
     // How far (points) what draw() shows may reach beyond the content size.
     virtual float drawMargin() const { return 0; }
+    // What the last draw handed in is out of date (its picture, part, flip, colour or size changed).
+    void invalidateQuad() { quadValid_ = false; }
+    // Whether the last draw's vertices still hold for this transform and opacity; when they do not,
+    // they are taken as rebuilt for them by the caller.
+    bool quadHolds(const Affine& nodeToWorld, uint8_t worldOpacity) {
+        if (quadValid_ && worldOpacity == quadOpacity_ && nodeToWorld == quadTransform_) return true;
+        quadValid_ = true;
+        quadTransform_ = nodeToWorld;
+        quadOpacity_ = worldOpacity;
+        return false;
+    }
 
     RefPtr<Texture> texture_;
     Rect rect_;
     Vec2 uvTopLeft_{0, 0}, uvBottomRight_{1, 1};  // of rect_ in texture_, kept by setTextureRect
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Premultiplied;
+
+private:
+    // The last draw's quad and its bounds: a sprite that did not move in its view (the track's
+    // objects under a moving camera) hands the same vertices in again.
+    Vertex quad_[4];
+    Rect quadBounds_;
+    Affine quadTransform_;
+    uint8_t quadOpacity_ = 0;
+    bool quadValid_ = false;
 };
 
 }  // namespace rl

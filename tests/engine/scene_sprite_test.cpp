@@ -193,3 +193,87 @@ TEST(SpriteGlTest, PictureIsUprightAndFlipsOnScreen) {
     AutoreleasePool::drain();
     TextureCache::instance().removeAll();
 }
+
+// A sprite keeps the quad of its last draw while nothing about it changes: every change must show
+// in the next frame exactly as a sprite made afresh in that state draws it.
+TEST_F(SpriteTest, AKeptQuadFollowsEveryChangeOfTheSprite) {
+    struct Case {
+        const char* what;
+        void (*change)(Sprite*, Node* parent, Texture* other);
+    };
+    const std::vector<Case> cases = {
+        {"colour", [](Sprite* s, Node*, Texture*) { s->setColor({255, 0, 0}); }},
+        {"opacity", [](Sprite* s, Node*, Texture*) { s->setOpacity(100); }},
+        {"parent's opacity", [](Sprite*, Node* p, Texture*) { p->setOpacity(50); }},
+        {"flip", [](Sprite* s, Node*, Texture*) { s->setFlipX(true); }},
+        {"texture rect", [](Sprite* s, Node*, Texture*) { s->setTextureRect(Rect(8, 4, 16, 8)); }},
+        {"texture", [](Sprite* s, Node*, Texture* other) { s->setTexture(other); }},
+        {"content size", [](Sprite* s, Node*, Texture*) { s->setContentSize({20, 10}); }},
+        {"position", [](Sprite* s, Node*, Texture*) { s->setPosition(30, 40); }},
+        {"rotation", [](Sprite* s, Node*, Texture*) { s->setRotation(30); }},
+        {"parent moved", [](Sprite*, Node* p, Texture*) { p->setPosition(5, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->removeAllChildren();
+        Node* parent = Node::create();
+        Sprite* kept = Sprite::createWithTexture(tex);
+        kept->setPosition(100, 50);
+        parent->addChild(kept);
+        root->addChild(parent);
+        drawAll();
+        drawAll();  // the second frame draws what it kept
+        c.change(kept, parent, tex2x);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        const auto got = renderer.quads[0];
+
+        root->removeAllChildren();
+        Node* freshParent = Node::create();
+        Sprite* fresh = Sprite::createWithTexture(tex);
+        fresh->setPosition(100, 50);
+        freshParent->addChild(fresh);
+        root->addChild(freshParent);
+        c.change(fresh, freshParent, tex2x);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        const auto want = renderer.quads[0];
+        EXPECT_EQ(got.texture, want.texture);
+        for (int i = 0; i < 4; ++i) {
+            expectPoint(got.v[i].pos, want.v[i].pos);
+            expectPoint(got.v[i].uv, want.v[i].uv);
+            EXPECT_EQ(got.v[i].color, want.v[i].color);
+        }
+    }
+}
+
+// A node that keeps a local view hands its children's quads in its own space and its transform to
+// the renderer; renderers without views still get the world positions.
+TEST_F(SpriteTest, ALocalViewHandsInLocalPositionsAndItsTransform) {
+    struct ViewRecorder : test::RecordingRenderer {
+        bool keepsViews() const override { return true; }
+        void pushView(const Affine& m) override { views.push_back(m); }
+        void popView() override { ++pops; }
+        std::vector<Affine> views;
+        int pops = 0;
+    };
+    Node* world = Node::create();
+    world->setLocalView(true);
+    world->setPosition(-1000, 20);
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setPosition(1100, 50);
+    world->addChild(s);
+    root->addChild(world);
+
+    ViewRecorder views;
+    root->visit(views, Affine::identity(), 255);
+    ASSERT_EQ(views.quads.size(), 1u);
+    ASSERT_EQ(views.views.size(), 1u);
+    EXPECT_EQ(views.pops, 1);
+    expectPoint(views.quads[0].v[0].pos, {1068, 34});
+    expectPoint(views.views[0].apply(views.quads[0].v[0].pos), {68, 54});
+
+    drawAll();  // the plain recorder keeps no views
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    expectPoint(renderer.quads[0].v[0].pos, {68, 54});
+}
