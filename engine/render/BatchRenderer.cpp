@@ -34,6 +34,7 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
     batchCount_ = 0;
     views_.clear();
     setView(Affine::identity());
+    viewId_ = batchViewId_ = lastViewId_ = 0;
     batchView_ = view_;
     inFrame_ = true;
     onBeginFrame(drawableW, drawableH, viewport_, clear);
@@ -66,13 +67,15 @@ void BatchRenderer::setView(const Affine& toWorld) {
 }
 
 void BatchRenderer::pushView(const Affine& localToWorld) {
-    views_.push_back(view_);
+    views_.push_back({view_, viewId_});
     setView(localToWorld);
+    viewId_ = ++lastViewId_;
 }
 
 void BatchRenderer::popView() {
     if (views_.empty()) return;
-    setView(views_.back());
+    setView(views_.back().toWorld);
+    viewId_ = views_.back().id;
     views_.pop_back();
 }
 
@@ -80,8 +83,7 @@ void BatchRenderer::popView() {
 // of one atlas page, triangle lists of the same texture, and flat colours or lines on a page with
 // white texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
 // third (the second triangle of such a quad is empty), so one index pattern serves everything.
-const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode blend, int quads,
-                                           Vec2& whiteUV) {
+const Texture* BatchRenderer::startBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV) {
     const Texture* bind = texture ? texture->drawTexture() : nullptr;
     if (!texture) {
         // A flat colour samples white texels: the pending page's own when it has them.
@@ -92,15 +94,14 @@ const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode ble
             whiteUV = Vec2{0.5f, 0.5f};
         }
     }
-    const bool sameView = view_.a == batchView_.a && view_.b == batchView_.b && view_.c == batchView_.c &&
-                          view_.d == batchView_.d && view_.tx == batchView_.tx && view_.ty == batchView_.ty;
-    if (batchCount_ != 0 && (bind != batchTexture_ || blend != batchBlend_ || !sameView ||
+    if (batchCount_ != 0 && (bind != batchTexture_ || blend != batchBlend_ || viewId_ != batchViewId_ ||
                              batchCount_ + static_cast<std::size_t>(quads) * 4 > batch_.size())) {
         flush();
     }
     batchTexture_ = bind;
     batchBlend_ = blend;
     batchView_ = view_;
+    batchViewId_ = viewId_;
     return bind;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace rl {
 
@@ -67,7 +68,14 @@ private:
     void addDrawCall(int vertices);
     // Makes room for `quads` more quads drawn with `texture` (null: a flat colour, whose texture
     // coordinates land in whiteUV) and returns the texture the batch binds.
-    const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
+    const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV) {
+        // Most quads join the batch as it is: the same picture page, blend and view, and room left.
+        if (texture && batchCount_ != 0 && texture->drawTexture() == batchTexture_ && blend == batchBlend_ &&
+            viewId_ == batchViewId_ && batchCount_ + static_cast<std::size_t>(quads) * 4 <= batch_.size())
+            return batchTexture_;
+        return startBatch(texture, blend, quads, whiteUV);
+    }
+    const Texture* startBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
     // Room for `quads` more quads at the end of the batch (prepareBatch has made sure it fits).
     Vertex* extendBatch(int quads) {
         Vertex* out = batch_.data() + batchCount_;
@@ -94,8 +102,13 @@ private:
     bool inFrame_ = false;
     // The views pushed and not yet popped (their transforms to the design space), the current
     // one's transform, the design area seen from it, and the batch's own.
-    std::vector<Affine> views_;
+    struct PushedView {
+        Affine toWorld;
+        unsigned id;
+    };
+    std::vector<PushedView> views_;
     Affine view_, batchView_;
+    unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself
     Rect viewBounds_;
 };
 
