@@ -91,12 +91,14 @@ void HillTerrain::generateHillsFromVerts(const rl::Vec2* verts, int count, rl::S
         }
     }
     hillOffsetX += size.width + 2;
+    hillLineChanged();
 }
 
 void HillTerrain::stretchHillVertice(float sx, float sy) {
     for (int i = 0; i < hillVertexCount; ++i)
         hillVertices[i] = {hillVertices[i].x * sx, hillVertices[i].y * sy};
     hillOffsetX *= sx;
+    hillLineChanged();
 }
 
 void HillTerrain::insertSideHillVertice() {
@@ -106,6 +108,7 @@ void HillTerrain::insertSideHillVertice() {
         hillVertices[hillVertexCount] = {hillOffsetX, hillVertices[hillVertexCount - 1].y};
         ++hillVertexCount;
     }
+    hillLineChanged();
 }
 
 // ---- physics
@@ -139,7 +142,6 @@ bool HillTerrain::resetHillVertices3() {
     const float W = terrainWinSize().width;
     rl::Node* layer = terrainLayer();
     const float S = layer ? layer->getScale() : 1.0f;
-    const float csf = terrainContentScale();
     const float viewLeftX = terrainViewLeftX();
 
     // The window slides back a little every frame, then forward to the camera, so a camera that
@@ -153,63 +155,148 @@ bool HillTerrain::resetHillVertices3() {
         maxX = std::max(maxX, hillVertices[windowTo].x);
     }
     if (hillVertices[windowTo].x != maxX && windowTo < n - 1) ++windowTo;
-    if (windowTo <= windowFrom || (windowFrom == prevWindowFrom && windowTo == prevWindowTo)) return false;
+    if (windowTo <= windowFrom || (groundMade && windowFrom == prevWindowFrom && windowTo == prevWindowTo))
+        return false;
+    if (!groundMade) makeGround();
 
-    // Fill: the visible stretch of the line, closed along the zero line.
-    rl::Vec2 fill[kMaxHillVertices + 2];
-    int fillCount = 0;
-    if (hillVertices[windowFrom].y != 0) fill[fillCount++] = rl::Vec2{hillVertices[windowFrom].x, 0} * csf;
-    for (int i = windowFrom; i <= windowTo; ++i) fill[fillCount++] = hillVertices[i] * csf;
-    if (hillVertices[windowTo].y != 0) fill[fillCount++] = rl::Vec2{hillVertices[windowTo].x, 0} * csf;
+    // The band of the window's edges that have ground, without the joint before its first edge.
+    bandFirst = edgeBandBody[windowFrom];
+    borderStripCount = std::min(edgeBandJoint[windowTo] - bandFirst, kMaxBorderStripVertices / 3 * 3);
+    borderStripVertices = lineBand.data() + bandFirst;
+    borderStripTexCoords = lineBandTexCoords.data() + bandFirst;
 
-    // Band along the window's edges that have ground, joints closing the wedges between them.
-    borderStripCount = 0;
+    // The fill pieces from the one holding the window's first edge to the one holding its last.
+    const int pieces = static_cast<int>(pieceStart.size()) - 1;
+    auto pieceOf = [&](int edge) {
+        const int p = static_cast<int>(std::upper_bound(pieceStart.begin(), pieceStart.end(), edge) -
+                                       pieceStart.begin()) -
+                      1;
+        return std::clamp(p, 0, pieces - 1);
+    };
+    if (pieces > 0) {
+        const int p0 = pieceOf(windowFrom), p1 = pieceOf(windowTo - 1);
+        windowPieceFirst = p0;
+        windowPieceLast = p1;
+        fillFrom = pieceStart[p0];
+        fillTo = pieceStart[p1 + 1];
+        if (fillPolygon)
+            fillPolygon->setDrawnRange(pieceFirstVertex[p0], pieceFirstVertex[p1 + 1] - pieceFirstVertex[p0]);
+    }
+
+    prevWindowFrom = windowFrom;
+    prevWindowTo = windowTo;
+    return true;
+}
+
+void HillTerrain::makeGround() {
+    makeLineBand();
+    makeFillPieces();
+    pieceBandBounds.clear();
+    for (std::size_t p = 0; p + 1 < pieceStart.size(); ++p) {
+        const int from = edgeBandJoint[pieceStart[p]], to = edgeBandJoint[pieceStart[p + 1]];
+        pieceBandBounds.push_back(
+            PRFilledPolygon::pixelBounds(lineBand.data() + from, to - from, terrainContentScale()));
+    }
+    windowPieceFirst = 0;
+    windowPieceLast = -1;
+    bandQuads.clear();
+    groundMade = true;
+}
+
+void HillTerrain::makeLineBand() {
+    // Along every edge that has ground, joints closing the wedges between them; a window draws
+    // the stretch of its own edges.
+    const int n = hillVertexCount;
+    lineBand.clear();
+    lineBandTexCoords.clear();
+    edgeBandJoint.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    edgeBandBody.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
     const float T = borderSprite ? std::floor(borderSprite->getContentSize().width) : 0;
+    auto add = [&](const rl::Vec2(&v)[3], const rl::Vec2(&uv)[3]) {
+        lineBand.insert(lineBand.end(), v, v + 3);
+        lineBandTexCoords.insert(lineBandTexCoords.end(), uv, uv + 3);
+    };
     if (T > 0) {
         const float t = BorderBand::kWidth / T;
         rl::Vec2 lastTop;
-        bool full = false;
-        for (int i = windowFrom; i < windowTo && !full; ++i) {
+        for (int i = 0; i + 1 < n; ++i) {
+            edgeBandJoint[i] = static_cast<int>(lineBand.size());
             const rl::Vec2 prev = hillVertices[i], cur = hillVertices[i + 1];
             if (prev.y <= 0 && cur.y <= 0) {
                 lastTop = cur;
+                edgeBandBody[i] = edgeBandJoint[i];
                 continue;
             }
             const rl::Vec2 o = BorderBand::offset(prev, cur);
             const rl::Vec2 prevTop = prev + o, curTop = cur + o;
             const float len = (cur - prev).length();
-            if (i != windowFrom) {
+            if (i != 0) {
                 const rl::Vec2 v[3] = {prevTop, lastTop, prev};
                 const rl::Vec2 uv[3] = {{prevTop.x / T, 0}, {lastTop.x / T, 0}, {prev.x / T, t}};
-                full = !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords, borderStripCount,
-                                                kMaxBorderStripVertices, v, uv);
+                add(v, uv);
             }
+            edgeBandBody[i] = static_cast<int>(lineBand.size());
             const rl::Vec2 v1[3] = {prevTop, curTop, prev};
             const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
-                                                    borderStripCount, kMaxBorderStripVertices, v1, uv1);
+            add(v1, uv1);
             const rl::Vec2 v2[3] = {curTop, cur, prev};
             const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
-                                                    borderStripCount, kMaxBorderStripVertices, v2, uv2);
+            add(v2, uv2);
             lastTop = curTop;
         }
     }
+    if (n > 0) edgeBandJoint[n - 1] = edgeBandBody[n - 1] = static_cast<int>(lineBand.size());
+    const float csf = terrainContentScale();
+    for (rl::Vec2& v : lineBand) v = v * csf;
+}
 
-    if (!fillPolygon) {
-        if (layer) {
-            fillTexture = rl::TextureCache::instance().addImage("terrain2.png");
-            fillPolygon = PRFilledPolygon::filledPolygonWithPoints(fill, fillCount, fillTexture.get());
-            if (fillPolygon) layer->addChild(fillPolygon, -1);
-        }
-    } else {
-        fillPolygon->setPoints(fill, fillCount);
+void HillTerrain::makeFillPieces() {
+    // Pieces end at vertices that split the line cleanly (nothing before lies right of them,
+    // nothing after left of them), so that side by side they fill what one polygon of the whole
+    // line would: the region under the line down to the zero line.
+    const int n = hillVertexCount;
+    std::vector<float> maxBefore(static_cast<std::size_t>(n)), minAfter(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        maxBefore[i] = std::max(i > 0 ? maxBefore[i - 1] : hillVertices[0].x, hillVertices[i].x);
+    for (int i = n - 1; i >= 0; --i)
+        minAfter[i] = std::min(i + 1 < n ? minAfter[i + 1] : hillVertices[n - 1].x, hillVertices[i].x);
+    const float csf = terrainContentScale();
+    pieceStart.clear();
+    pieceFirstVertex.clear();
+    std::vector<Vector2d> contour, triangles;
+    int from = 0;
+    for (int to = 1; to < n; ++to) {
+        const bool clean = maxBefore[to] <= hillVertices[to].x && hillVertices[to].x <= minAfter[to];
+        if (to != n - 1 && !(to - from >= kFillPieceEdges && clean)) continue;
+        // One piece: the stretch of the line, closed along the zero line.
+        contour.clear();
+        auto put = [&](rl::Vec2 p) { contour.push_back({p.x * csf, p.y * csf}); };
+        if (hillVertices[from].y != 0) put({hillVertices[from].x, 0});
+        for (int i = from; i <= to; ++i) put(hillVertices[i]);
+        if (hillVertices[to].y != 0) put({hillVertices[to].x, 0});
+        pieceStart.push_back(from);
+        pieceFirstVertex.push_back(static_cast<int>(triangles.size()));
+        // A contour that is not simple keeps the triangles found before the triangulator gave
+        // up: along a hole the fill touches itself on the zero line, every ear of ground is cut
+        // and only the collinear run along the hole is left over.
+        Triangulate::Process(contour.data(), static_cast<int>(contour.size()), triangles);
+        from = to;
     }
+    pieceStart.push_back(std::max(n - 1, 0));
+    pieceFirstVertex.push_back(static_cast<int>(triangles.size()));
 
-    prevWindowFrom = windowFrom;
-    prevWindowTo = windowTo;
-    for (int i = 0; i < borderStripCount; ++i) borderStripVertices[i] = borderStripVertices[i] * csf;
-    return true;
+    std::vector<rl::Vec2> fill(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) fill[i] = {triangles[i].x, triangles[i].y};
+    rl::Node* layer = terrainLayer();
+    if (!fillPolygon) {
+        if (!layer) return;
+        fillTexture = rl::TextureCache::instance().addImage("terrain2.png");
+        fillPolygon = PRFilledPolygon::create();
+        if (!fillPolygon) return;
+        fillPolygon->setTexture(fillTexture.get());
+        layer->addChild(fillPolygon, -1);
+    }
+    fillPolygon->setTriangles(fill.data(), static_cast<int>(fill.size()), pieceFirstVertex);
 }
 
 // ---- modules
@@ -249,9 +336,26 @@ PRFilledPolygon* HillTerrain::addDynamicModule(const rl::Vec2* verts, int count,
 
 void HillTerrain::drawHillBorder(rl::Renderer& r, const rl::Affine& nodeToWorld) const {
     if (!borderSprite || hillVertexCount <= 0 || borderStripCount <= 0) return;
-    BorderBand::drawTriangles(r, borderSprite->getTexture(), borderStripVertices, borderStripTexCoords,
-                              borderStripCount, nodeToWorld, terrainContentScale(), rl::TexEnv::Modulate,
-                              rl::BlendMode::Premultiplied);
+    // The window's band, less the pieces at either end that lie outside the view.
+    int first = bandFirst, end = bandFirst + borderStripCount;
+    int seen = -1, seenLast = -1;
+    for (int p = windowPieceFirst; p <= windowPieceLast; ++p) {
+        if (!r.isVisible(nodeToWorld.applyToBounds(pieceBandBounds[p]))) continue;
+        if (seen < 0) seen = p;
+        seenLast = p;
+    }
+    if (seen >= 0) {
+        first = std::max(first, edgeBandJoint[pieceStart[seen]]);
+        end = std::min(end, edgeBandJoint[pieceStart[seenLast + 1]]);
+    } else if (windowPieceLast >= windowPieceFirst) {
+        return;
+    }
+    if (end <= first) return;
+    const int count = (end - first) / 3;
+    const rl::Vertex* q =
+        bandQuads.quads(lineBand.data(), lineBandTexCoords.data(), static_cast<int>(lineBand.size()) / 3,
+                        first / 3, count, nodeToWorld, terrainContentScale());
+    r.drawQuads(borderSprite->getTexture(), q, count, rl::BlendMode::Premultiplied);
 }
 
 void HillTerrain::releaseHillTerrain() {

@@ -17,6 +17,19 @@ float contentScale() { return rl::Director::shared()->getContentScaleFactor(); }
 
 }  // namespace
 
+rl::Rect PRFilledPolygon::pixelBounds(const rl::Vec2* v, int count, float csf) {
+    if (count <= 0) return {};
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    if (!(csf > 0)) csf = 1;
+    return {x0 / csf, y0 / csf, (x1 - x0) / csf, (y1 - y0) / csf};
+}
+
 // ---- creation
 
 PRFilledPolygon* PRFilledPolygon::create() { return rl::makeAutoreleased<PRFilledPolygon>(); }
@@ -73,6 +86,46 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         rl::log("border count:%d", borderCount);
     }
 
+    drawnFirst = 0;
+    drawnCount = vertexCount;
+    pieceFirst.clear();
+    pieceBounds.clear();
+    fillQuads.clear();
+    borderQuads.clear();
+    updateBounds();
+}
+
+void PRFilledPolygon::setTriangles(const rl::Vec2* vertices, int count, const std::vector<int>& pieces) {
+    if (count < 0 || !vertices) count = 0;
+    count -= count % 3;
+    vertexCount = count;
+    triangleVertices.assign(vertices, vertices + count);
+    pieceFirst.clear();
+    pieceBounds.clear();
+    const float csf = contentScale() > 0 ? contentScale() : 1;
+    for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+        const int from = std::clamp(pieces[p], 0, count), to = std::clamp(pieces[p + 1], from, count);
+        pieceFirst.push_back(from);
+        pieceBounds.push_back(pixelBounds(vertices + from, to - from, csf));
+    }
+    if (!pieceFirst.empty()) pieceFirst.push_back(count);
+    textureCoordinates.assign(static_cast<std::size_t>(count), rl::Vec2{});
+    calculateTextureCoordinates();
+    borderCount = 0;
+    drawnFirst = 0;
+    drawnCount = vertexCount;
+    fillQuads.clear();
+    borderQuads.clear();
+    updateBounds();
+}
+
+void PRFilledPolygon::setDrawnRange(int first, int count) {
+    first = std::clamp(first - first % 3, 0, vertexCount);
+    drawnFirst = first;
+    drawnCount = std::clamp(count - count % 3, 0, vertexCount - first);
+}
+
+void PRFilledPolygon::updateBounds() {
     // Vertices are in pixels; the node draws them in points.
     float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     auto grow = [&](const rl::Vec2* v, int n) {
@@ -111,6 +164,7 @@ void PRFilledPolygon::calculateTextureCoordinates() {
     float P = static_cast<float>(texture->pixelsWide());
     for (int i = 0; i < vertexCount; ++i)
         textureCoordinates[i] = {triangleVertices[i].x / P, triangleVertices[i].y / P};
+    fillQuads.clear();
 }
 
 // ---- band
@@ -179,16 +233,46 @@ int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, flo
 
 // ---- drawing
 
+void PRFilledPolygon::visiblePieces(rl::Renderer& r, const rl::Affine& nodeToWorld, int& first,
+                                    int& end) const {
+    first = drawnFirst;
+    end = drawnFirst + drawnCount;
+    if (pieceFirst.empty()) return;
+    // Pieces lie side by side along the line: the view sees a run of them.
+    const int pieces = static_cast<int>(pieceBounds.size());
+    int p =
+        static_cast<int>(std::upper_bound(pieceFirst.begin(), pieceFirst.end(), first) - pieceFirst.begin()) -
+        1;
+    p = std::max(p, 0);
+    int seenFirst = -1, seenEnd = -1;
+    for (; p < pieces && pieceFirst[p] < end; ++p) {
+        if (!r.isVisible(nodeToWorld.applyToBounds(pieceBounds[p]))) continue;
+        if (seenFirst < 0) seenFirst = pieceFirst[p];
+        seenEnd = pieceFirst[p + 1];
+    }
+    if (seenFirst < 0) {
+        end = first;
+        return;
+    }
+    first = std::max(first, seenFirst);
+    end = std::min(end, seenEnd);
+}
+
 void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
     if (!r.isVisible(nodeToWorld.applyToBounds(bounds))) return;
     float csf = contentScale();
-    // The fill shows the texture alone (no tint); the band below is modulated by white.
-    if (texture && vertexCount > 0) {
-        BorderBand::drawTriangles(r, texture.get(), triangleVertices.data(), textureCoordinates.data(),
-                                  vertexCount, nodeToWorld, csf, rl::TexEnv::Replace, blendFunc);
+    // The fill shows the texture alone; the band is modulated by white: both hand in white vertices.
+    int first = 0, end = 0;
+    visiblePieces(r, nodeToWorld, first, end);
+    if (texture && end > first) {
+        const rl::Vertex* q =
+            fillQuads.quads(triangleVertices.data(), textureCoordinates.data(), vertexCount / 3, first / 3,
+                            (end - first) / 3, nodeToWorld, csf);
+        r.drawQuads(texture.get(), q, (end - first) / 3, blendFunc);
     }
     if (hasBorder && borderTexture && borderCount > 0) {
-        BorderBand::drawTriangles(r, borderTexture.get(), borderVertices.data(), borderTexCoords.data(),
-                                  borderCount, nodeToWorld, csf, rl::TexEnv::Modulate, blendFunc);
+        const rl::Vertex* q = borderQuads.quads(borderVertices.data(), borderTexCoords.data(),
+                                                borderCount / 3, 0, borderCount / 3, nodeToWorld, csf);
+        r.drawQuads(borderTexture.get(), q, borderCount / 3, blendFunc);
     }
 }
