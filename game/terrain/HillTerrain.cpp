@@ -159,29 +159,30 @@ bool HillTerrain::resetHillVertices3() {
         return false;
     if (!groundMade) makeGround();
 
-    // The band of the window's edges that have ground, without the joint before its first edge.
-    bandFirst = edgeBandBody[windowFrom];
-    borderStripCount = std::min(edgeBandJoint[windowTo] - bandFirst, kMaxBorderStripVertices / 3 * 3);
-    borderStripVertices = lineBand.data() + bandFirst;
-    borderStripTexCoords = lineBandTexCoords.data() + bandFirst;
-
-    // The fill pieces from the one holding the window's first edge to the one holding its last.
+    // The pieces from the one holding the window's first edge to the one holding its last, made
+    // as the window first reaches them.
     const int pieces = static_cast<int>(pieceStart.size()) - 1;
+    if (pieces <= 0) return false;
     auto pieceOf = [&](int edge) {
         const int p = static_cast<int>(std::upper_bound(pieceStart.begin(), pieceStart.end(), edge) -
                                        pieceStart.begin()) -
                       1;
         return std::clamp(p, 0, pieces - 1);
     };
-    if (pieces > 0) {
-        const int p0 = pieceOf(windowFrom), p1 = pieceOf(windowTo - 1);
-        windowPieceFirst = p0;
-        windowPieceLast = p1;
-        fillFrom = pieceStart[p0];
-        fillTo = pieceStart[p1 + 1];
-        if (fillPolygon)
-            fillPolygon->setDrawnRange(pieceFirstVertex[p0], pieceFirstVertex[p1 + 1] - pieceFirstVertex[p0]);
-    }
+    const int p0 = pieceOf(windowFrom), p1 = pieceOf(windowTo - 1);
+    while (piecesMade <= p1) makePiece(piecesMade++);
+    windowPieceFirst = p0;
+    windowPieceLast = p1;
+    fillFrom = pieceStart[p0];
+    fillTo = pieceStart[p1 + 1];
+    if (fillPolygon)
+        fillPolygon->setDrawnRange(pieceFirstVertex[p0], pieceFirstVertex[p1 + 1] - pieceFirstVertex[p0]);
+
+    // The band of the window's edges that have ground, without the joint before its first edge.
+    bandFirst = edgeBandBody[windowFrom];
+    borderStripCount = std::min(edgeBandJoint[windowTo] - bandFirst, kMaxBorderStripVertices / 3 * 3);
+    borderStripVertices = lineBand.data() + bandFirst;
+    borderStripTexCoords = lineBandTexCoords.data() + bandFirst;
 
     prevWindowFrom = windowFrom;
     prevWindowTo = windowTo;
@@ -189,68 +190,6 @@ bool HillTerrain::resetHillVertices3() {
 }
 
 void HillTerrain::makeGround() {
-    makeLineBand();
-    makeFillPieces();
-    pieceBandBounds.clear();
-    for (std::size_t p = 0; p + 1 < pieceStart.size(); ++p) {
-        const int from = edgeBandJoint[pieceStart[p]], to = edgeBandJoint[pieceStart[p + 1]];
-        pieceBandBounds.push_back(
-            PRFilledPolygon::pixelBounds(lineBand.data() + from, to - from, terrainContentScale()));
-    }
-    windowPieceFirst = 0;
-    windowPieceLast = -1;
-    bandQuads.clear();
-    groundMade = true;
-}
-
-void HillTerrain::makeLineBand() {
-    // Along every edge that has ground, joints closing the wedges between them; a window draws
-    // the stretch of its own edges.
-    const int n = hillVertexCount;
-    lineBand.clear();
-    lineBandTexCoords.clear();
-    edgeBandJoint.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
-    edgeBandBody.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
-    const float T = borderSprite ? std::floor(borderSprite->getContentSize().width) : 0;
-    auto add = [&](const rl::Vec2(&v)[3], const rl::Vec2(&uv)[3]) {
-        lineBand.insert(lineBand.end(), v, v + 3);
-        lineBandTexCoords.insert(lineBandTexCoords.end(), uv, uv + 3);
-    };
-    if (T > 0) {
-        const float t = BorderBand::kWidth / T;
-        rl::Vec2 lastTop;
-        for (int i = 0; i + 1 < n; ++i) {
-            edgeBandJoint[i] = static_cast<int>(lineBand.size());
-            const rl::Vec2 prev = hillVertices[i], cur = hillVertices[i + 1];
-            if (prev.y <= 0 && cur.y <= 0) {
-                lastTop = cur;
-                edgeBandBody[i] = edgeBandJoint[i];
-                continue;
-            }
-            const rl::Vec2 o = BorderBand::offset(prev, cur);
-            const rl::Vec2 prevTop = prev + o, curTop = cur + o;
-            const float len = (cur - prev).length();
-            if (i != 0) {
-                const rl::Vec2 v[3] = {prevTop, lastTop, prev};
-                const rl::Vec2 uv[3] = {{prevTop.x / T, 0}, {lastTop.x / T, 0}, {prev.x / T, t}};
-                add(v, uv);
-            }
-            edgeBandBody[i] = static_cast<int>(lineBand.size());
-            const rl::Vec2 v1[3] = {prevTop, curTop, prev};
-            const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
-            add(v1, uv1);
-            const rl::Vec2 v2[3] = {curTop, cur, prev};
-            const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
-            add(v2, uv2);
-            lastTop = curTop;
-        }
-    }
-    if (n > 0) edgeBandJoint[n - 1] = edgeBandBody[n - 1] = static_cast<int>(lineBand.size());
-    const float csf = terrainContentScale();
-    for (rl::Vec2& v : lineBand) v = v * csf;
-}
-
-void HillTerrain::makeFillPieces() {
     // Pieces end at vertices that split the line cleanly (nothing before lies right of them,
     // nothing after left of them), so that side by side they fill what one polygon of the whole
     // line would: the region under the line down to the zero line.
@@ -260,43 +199,108 @@ void HillTerrain::makeFillPieces() {
         maxBefore[i] = std::max(i > 0 ? maxBefore[i - 1] : hillVertices[0].x, hillVertices[i].x);
     for (int i = n - 1; i >= 0; --i)
         minAfter[i] = std::min(i + 1 < n ? minAfter[i + 1] : hillVertices[n - 1].x, hillVertices[i].x);
-    const float csf = terrainContentScale();
     pieceStart.clear();
-    pieceFirstVertex.clear();
-    std::vector<Vector2d> contour, triangles;
-    int from = 0;
-    for (int to = 1; to < n; ++to) {
+    for (int from = 0, to = 1; to < n; ++to) {
         const bool clean = maxBefore[to] <= hillVertices[to].x && hillVertices[to].x <= minAfter[to];
         if (to != n - 1 && !(to - from >= kFillPieceEdges && clean)) continue;
-        // One piece: the stretch of the line, closed along the zero line.
-        contour.clear();
-        auto put = [&](rl::Vec2 p) { contour.push_back({p.x * csf, p.y * csf}); };
-        if (hillVertices[from].y != 0) put({hillVertices[from].x, 0});
-        for (int i = from; i <= to; ++i) put(hillVertices[i]);
-        if (hillVertices[to].y != 0) put({hillVertices[to].x, 0});
         pieceStart.push_back(from);
-        pieceFirstVertex.push_back(static_cast<int>(triangles.size()));
-        // A contour that is not simple keeps the triangles found before the triangulator gave
-        // up: along a hole the fill touches itself on the zero line, every ear of ground is cut
-        // and only the collinear run along the hole is left over.
-        Triangulate::Process(contour.data(), static_cast<int>(contour.size()), triangles);
         from = to;
     }
     pieceStart.push_back(std::max(n - 1, 0));
-    pieceFirstVertex.push_back(static_cast<int>(triangles.size()));
 
-    std::vector<rl::Vec2> fill(triangles.size());
-    for (std::size_t i = 0; i < triangles.size(); ++i) fill[i] = {triangles[i].x, triangles[i].y};
+    piecesMade = 0;
+    pieceFirstVertex.assign(1, 0);
+    pieceBandBounds.clear();
+    // Room for the whole band (9 vertices an edge at most) and the pieces' scratch, so that a
+    // piece made during the race allocates nothing.
+    lineBand.clear();
+    lineBandTexCoords.clear();
+    lineBand.reserve(static_cast<std::size_t>(std::max(n - 1, 0)) * 9);
+    lineBandTexCoords.reserve(lineBand.capacity());
+    pieceContour.reserve(static_cast<std::size_t>(kFillPieceEdges) * 4 + 3);
+    pieceTriangles.reserve(pieceContour.capacity() * 3);
+    edgeBandJoint.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    edgeBandBody.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    bandLastTop = {};
+    bandQuads.clear();
+    windowPieceFirst = 0;
+    windowPieceLast = -1;
+
     rl::Node* layer = terrainLayer();
-    if (!fillPolygon) {
-        if (!layer) return;
+    if (!fillPolygon && layer) {
         fillTexture = rl::TextureCache::instance().addImage("terrain2.png");
         fillPolygon = PRFilledPolygon::create();
-        if (!fillPolygon) return;
-        fillPolygon->setTexture(fillTexture.get());
-        layer->addChild(fillPolygon, -1);
+        if (fillPolygon) {
+            fillPolygon->setTexture(fillTexture.get());
+            layer->addChild(fillPolygon, -1);
+        }
     }
-    fillPolygon->setTriangles(fill.data(), static_cast<int>(fill.size()), pieceFirstVertex);
+    if (fillPolygon) fillPolygon->clearFill();
+    groundMade = true;
+}
+
+void HillTerrain::makePiece(int p) {
+    const int from = pieceStart[p], to = pieceStart[p + 1];
+    const float csf = terrainContentScale();
+
+    // The band along the piece's edges that have ground, joints closing the wedges between them
+    // (the first edge's joins the last edge of the piece before).
+    const std::size_t bandStart = lineBand.size();
+    const float T = borderSprite ? std::floor(borderSprite->getContentSize().width) : 0;
+    auto add = [&](const rl::Vec2(&v)[3], const rl::Vec2(&uv)[3]) {
+        for (int k = 0; k < 3; ++k) lineBand.push_back(v[k] * csf);
+        lineBandTexCoords.insert(lineBandTexCoords.end(), uv, uv + 3);
+    };
+    for (int i = from; i < to; ++i) {
+        edgeBandJoint[i] = static_cast<int>(lineBand.size());
+        edgeBandBody[i] = edgeBandJoint[i];
+        if (!(T > 0)) continue;
+        const float t = BorderBand::kWidth / T;
+        const rl::Vec2 prev = hillVertices[i], cur = hillVertices[i + 1];
+        if (prev.y <= 0 && cur.y <= 0) {
+            bandLastTop = cur;
+            continue;
+        }
+        const rl::Vec2 o = BorderBand::offset(prev, cur);
+        const rl::Vec2 prevTop = prev + o, curTop = cur + o;
+        const float len = (cur - prev).length();
+        if (i != 0) {
+            const rl::Vec2 v[3] = {prevTop, bandLastTop, prev};
+            const rl::Vec2 uv[3] = {{prevTop.x / T, 0}, {bandLastTop.x / T, 0}, {prev.x / T, t}};
+            add(v, uv);
+        }
+        edgeBandBody[i] = static_cast<int>(lineBand.size());
+        const rl::Vec2 v1[3] = {prevTop, curTop, prev};
+        const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
+        add(v1, uv1);
+        const rl::Vec2 v2[3] = {curTop, cur, prev};
+        const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
+        add(v2, uv2);
+        bandLastTop = curTop;
+    }
+    // Where the next piece's band begins (and, after the last piece, where the band ends).
+    edgeBandJoint[to] = edgeBandBody[to] = static_cast<int>(lineBand.size());
+    pieceBandBounds.push_back(PRFilledPolygon::pixelBounds(
+        lineBand.data() + bandStart, static_cast<int>(lineBand.size() - bandStart), csf));
+
+    // The fill: the stretch of the line, closed along the zero line.
+    std::vector<Vector2d>& contour = pieceContour;
+    std::vector<Vector2d>& triangles = pieceTriangles;
+    contour.clear();
+    triangles.clear();
+    auto put = [&](rl::Vec2 q) { contour.push_back({q.x * csf, q.y * csf}); };
+    if (hillVertices[from].y != 0) put({hillVertices[from].x, 0});
+    for (int i = from; i <= to; ++i) put(hillVertices[i]);
+    if (hillVertices[to].y != 0) put({hillVertices[to].x, 0});
+    // A contour that is not simple keeps the triangles found before the triangulator gave up:
+    // along a hole the fill touches itself on the zero line, every ear of ground is cut and only
+    // the collinear run along the hole is left over.
+    Triangulate::Process(contour.data(), static_cast<int>(contour.size()), triangles);
+    std::vector<rl::Vec2>& fill = pieceFill;
+    fill.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) fill[i] = {triangles[i].x, triangles[i].y};
+    if (fillPolygon) fillPolygon->addPiece(fill.data(), static_cast<int>(fill.size()));
+    pieceFirstVertex.push_back(pieceFirstVertex.back() + static_cast<int>(fill.size()));
 }
 
 // ---- modules

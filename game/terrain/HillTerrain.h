@@ -3,9 +3,10 @@
 // stretched and closed), its static edge body, the drawn window around the camera (fill polygon and
 // border band), and the terrain modules (closed polygons of extra ground).
 //
-// The fill and the band of the whole line are made once, with the line's first window: the fill
-// triangulated in pieces, the band edge by edge. A window that moves only picks the stretch of
-// both that it draws, so a moving camera costs no triangulation.
+// The fill and the band are made once, in pieces of about 16 edges that the window makes as it
+// first reaches them: the fill triangulated piece by piece, the band edge by edge. A window that
+// moves picks the stretch of both that it draws, so a moving camera costs no triangulation and a
+// new piece costs a few short edges.
 //
 // The race layer derives from this class and answers the few questions below (its world, itself
 // as the parent of the terrain's nodes, the camera's left edge); it keeps every member under the
@@ -19,6 +20,7 @@
 #include "scene/Node.h"
 #include "scene/Sprite.h"
 #include "terrain/QuadCache.h"
+#include "terrain/Triangulate.h"
 
 class b2World;
 class b2Body;
@@ -104,21 +106,27 @@ protected:
     virtual void decorateModuleEdge(rl::Vec2 /*a*/, rl::Vec2 /*b*/) {}
 
 private:
-    // The band of every edge and the fill in pieces, for the line as it is now.
+    // The pieces of the line as it is now (none made yet), and the fill polygon, empty.
     void makeGround();
-    void makeLineBand();
-    void makeFillPieces();
+    // Appends piece p's band and fill; pieces are made in order, as the window reaches them.
+    void makePiece(int p);
 
     bool groundMade = false;
-    std::vector<rl::Vec2> lineBand, lineBandTexCoords;  // pixels; texture coordinates
+    // The band of the pieces made: pixels; texture coordinates.
+    std::vector<rl::Vec2> lineBand, lineBandTexCoords;
+    rl::Vec2 bandLastTop;  // the top of the last band edge made (a hole edge: its end)
     // Per edge i, where its band begins in lineBand: with the joint to the edge before (the
-    // window's band leaves that out on its first edge), and after it. One more entry ends the band.
+    // window's band leaves that out on its first edge), and after it. The entry after the last
+    // piece made ends the band.
     std::vector<int> edgeBandJoint, edgeBandBody;
     int bandFirst = 0;  // the window's first band vertex in lineBand
-    // The fill pieces: the hill vertex each begins at (one more: the last vertex), and its first
-    // vertex in the fill polygon's triangles (one more: their count).
+    // The pieces: the hill vertex each begins at (one more: the last vertex), and for those made
+    // their first vertex in the fill polygon's triangles (one more: the end) and their band's bounds.
     std::vector<int> pieceStart, pieceFirstVertex;
-    std::vector<rl::Rect> pieceBandBounds;           // points, of each piece's band
+    int piecesMade = 0;
+    std::vector<rl::Rect> pieceBandBounds;           // points
     int windowPieceFirst = 0, windowPieceLast = -1;  // the pieces the window draws
+    std::vector<Vector2d> pieceContour, pieceTriangles;  // scratch of makePiece
+    std::vector<rl::Vec2> pieceFill;
     mutable QuadCache bandQuads;                     // what drawHillBorder hands the renderer
 };

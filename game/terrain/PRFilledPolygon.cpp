@@ -95,28 +95,42 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
     updateBounds();
 }
 
-void PRFilledPolygon::setTriangles(const rl::Vec2* vertices, int count, const std::vector<int>& pieces) {
-    if (count < 0 || !vertices) count = 0;
-    count -= count % 3;
-    vertexCount = count;
-    triangleVertices.assign(vertices, vertices + count);
-    pieceFirst.clear();
-    pieceBounds.clear();
-    const float csf = contentScale() > 0 ? contentScale() : 1;
-    for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
-        const int from = std::clamp(pieces[p], 0, count), to = std::clamp(pieces[p + 1], from, count);
-        pieceFirst.push_back(from);
-        pieceBounds.push_back(pixelBounds(vertices + from, to - from, csf));
-    }
-    if (!pieceFirst.empty()) pieceFirst.push_back(count);
-    textureCoordinates.assign(static_cast<std::size_t>(count), rl::Vec2{});
-    calculateTextureCoordinates();
+void PRFilledPolygon::clearFill() {
+    vertexCount = 0;
+    triangleVertices.clear();
+    textureCoordinates.clear();
     borderCount = 0;
-    drawnFirst = 0;
-    drawnCount = vertexCount;
+    drawnFirst = drawnCount = 0;
+    pieceFirst.assign(1, 0);
+    pieceBounds.clear();
     fillQuads.clear();
     borderQuads.clear();
-    updateBounds();
+    bounds = {};
+}
+
+void PRFilledPolygon::addPiece(const rl::Vec2* vertices, int count) {
+    if (count < 0 || !vertices) count = 0;
+    count -= count % 3;
+    if (pieceFirst.empty()) pieceFirst.assign(1, vertexCount);
+    const int first = vertexCount;
+    triangleVertices.insert(triangleVertices.end(), vertices, vertices + count);
+    vertexCount += count;
+    // What was made of the pieces before stays as it is; only the new one gets coordinates.
+    const float P = texture && texture->pixelsWide() > 0 ? static_cast<float>(texture->pixelsWide()) : 0;
+    for (int i = 0; i < count; ++i)
+        textureCoordinates.push_back(P > 0 ? rl::Vec2{vertices[i].x / P, vertices[i].y / P} : rl::Vec2{});
+    const rl::Rect b = pixelBounds(vertices, count, contentScale());
+    pieceFirst.push_back(vertexCount);
+    pieceBounds.push_back(b);
+    if (count > 0) {
+        if (first == 0 || bounds.size.width <= 0) {
+            bounds = b;
+        } else {
+            const float x0 = std::min(bounds.minX(), b.minX()), y0 = std::min(bounds.minY(), b.minY());
+            const float x1 = std::max(bounds.maxX(), b.maxX()), y1 = std::max(bounds.maxY(), b.maxY());
+            bounds = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
 }
 
 void PRFilledPolygon::setDrawnRange(int first, int count) {

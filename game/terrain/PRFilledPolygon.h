@@ -26,13 +26,13 @@ public:
     // Replaces the polygon (in order, the last point joined to the first): triangulates it and, with
     // the border on, rebuilds the band.
     void setPoints(const rl::Vec2* points, int count);
-    // Replaces the fill by a ready triangle list (three points a triangle, pixels), without the
-    // triangulator and without a band: the ground's fill, triangulated once in pieces. With
-    // pieces (the first vertex of each, and one more entry: count), a draw leaves out the pieces
-    // at either end of the drawn range that lie outside the view.
-    void setTriangles(const rl::Vec2* vertices, int count, const std::vector<int>& pieceFirstVertex = {});
+    // The ground's fill, triangulated in pieces along the line: clearFill() drops the fill (and any
+    // band); addPiece appends a ready triangle list (three points a triangle, pixels). A draw
+    // leaves out the pieces at either end of the drawn range that lie outside the view.
+    void clearFill();
+    void addPiece(const rl::Vec2* vertices, int count);
     // Draws only the vertices [first, first + count) of the fill (whole triangles); setPoints and
-    // setTriangles draw the whole fill again.
+    // clearFill draw the whole fill again.
     void setDrawnRange(int first, int count);
     // Fill texture: nearest filtering, repeat in both directions; recomputes texture coordinates.
     void setTexture(rl::Texture* texture);
@@ -100,7 +100,7 @@ private:
     std::vector<rl::Vec2> borderTexCoords;
     int borderCount = 0;
     rl::Rect bounds;  // of the fill and band, in the node's points: off screen, nothing is transformed
-    std::vector<int> pieceFirst;        // set by setTriangles
+    std::vector<int> pieceFirst;        // of the pieces added, and one more entry: their end
     std::vector<rl::Rect> pieceBounds;  // in the node's points
     std::vector<Vector2d> contour;      // scratch for the triangulator
     std::vector<Vector2d> triangles;
