@@ -31,6 +31,7 @@ public:
     void pushView(const Affine& localToWorld) override;
     void popView() override;
     bool isVisible(const Rect& b) const override { return b.intersects(viewBounds_); }
+    Rect visibleArea() const override { return viewBounds_; }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }

@@ -77,6 +77,8 @@ public:
     // Whether anything inside these bounds (in the current view's space) can show: drawables
     // outside the view are skipped before their vertices are built.
     virtual bool isVisible(const Rect& /*bounds*/) const { return true; }
+    // What shows of the current view, in its space (everything for a renderer that culls nothing).
+    virtual Rect visibleArea() const { return Rect{-1e30f, -1e30f, 2e30f, 2e30f}; }
     // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
     // beyond the design area where they reach into the bars). Backends without bars draw nothing.
     virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}

@@ -51,13 +51,38 @@ void assign(T& member, const T& value, bool& dirty) {
 }
 }  // namespace
 
-void Node::setPosition(Vec2 p) { assign(position_, p, transformDirty_); }
-void Node::setAnchorPoint(Vec2 a) { assign(anchor_, a, transformDirty_); }
-void Node::setContentSize(Size s) { assign(contentSize_, s, transformDirty_); }
-void Node::setScaleX(float s) { assign(scaleX_, s, transformDirty_); }
-void Node::setScaleY(float s) { assign(scaleY_, s, transformDirty_); }
+// Everything but the rotation moves the node (a turn about the anchor stays within the bounds it
+// keeps for its view).
+void Node::setPosition(Vec2 p) {
+    assign(position_, p, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
+void Node::setAnchorPoint(Vec2 a) {
+    assign(anchor_, a, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
+void Node::setContentSize(Size s) {
+    assign(contentSize_, s, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
+void Node::setScaleX(float s) {
+    assign(scaleX_, s, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
+void Node::setScaleY(float s) {
+    assign(scaleY_, s, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
 void Node::setRotation(float degrees) { assign(rotation_, degrees, transformDirty_); }
-void Node::setIgnoreAnchorPointForPosition(bool v) { assign(ignoreAnchor_, v, transformDirty_); }
+void Node::setIgnoreAnchorPointForPosition(bool v) {
+    assign(ignoreAnchor_, v, transformDirty_);
+    if (transformDirty_) viewBoundsValid_ = false;
+}
+
+void Node::setLocalView(bool on) {
+    localView_ = on;
+    for (Node* c : children_) c->viewBoundsValid_ = false;
+}
 
 const Affine& Node::nodeToParentTransform() const {
     if (!transformDirty_) return transform_;
@@ -125,6 +150,8 @@ void Node::addChild(Node* child, int z, int tag) {
     }
     child->retain();
     child->parent_ = this;
+    child->viewBoundsValid_ = false;
+    viewBoundsValid_ = false;  // bounds are kept only by nodes that draw no children
     child->z_ = z;
     child->tag_ = tag;
     child->arrival_ = nextArrival_++;
@@ -236,10 +263,23 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity
     const uint8_t childOpacity = cascadeOpacity_ ? worldOpacity : parentOpacity;
     sortChildren();
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
+    if (!view) {
+        for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
+        draw(r, m, worldOpacity);
+        for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
+        return;
+    }
+    // In a view, a child that did not move since it last drew is skipped unvisited while where it
+    // drew lies outside what shows (the track's objects off screen cost a comparison each).
+    const Rect shows = r.visibleArea();
+    auto visitChild = [&](Node* c) {
+        if (c->viewBoundsValid_ && !c->viewBounds_.intersects(shows)) return;
+        c->visit(r, m, childOpacity);
+    };
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(children_[i]);
     draw(r, m, worldOpacity);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
-    if (view) r.popView();
+    for (; i < children_.size(); ++i) visitChild(children_[i]);
+    r.popView();
 }
 
 void Node::draw(Renderer&, const Affine&, uint8_t) {}

@@ -93,7 +93,7 @@ public:
     // A node whose children stay put in it while it moves (a scrolling world under a camera): the
     // renderer is handed its transform as a view, and the node's own draw and its children's are
     // handed transforms relative to it, which do not change while it moves.
-    void setLocalView(bool on) { localView_ = on; }
+    void setLocalView(bool on);
     bool isLocalView() const { return localView_; }
     virtual void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
     virtual void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity);
@@ -150,6 +150,15 @@ protected:
 
     // Whether the transform changed since nodeToParentTransform() last worked it out.
     bool isTransformDirty() const { return transformDirty_; }
+    // Where a node that draws no children shows, in the space its parent hands to visit(), valid
+    // until the node moves (a turn about its anchor aside: the bounds must allow for it) or changes
+    // what it shows. A parent that is a local view then skips it unvisited while that is off screen.
+    void keepViewBounds(const Rect& bounds) {
+        viewBounds_ = bounds;
+        viewBoundsValid_ = true;
+    }
+    void dropViewBounds() { viewBoundsValid_ = false; }
+    bool hasViewBounds() const { return viewBoundsValid_; }
 
 private:
     mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
@@ -160,6 +169,8 @@ private:
     unsigned arrival_ = 0;      // order of arrival among siblings
     unsigned nextArrival_ = 0;  // counter handed to children
     bool childrenDirty_ = false;
+    bool viewBoundsValid_ = false;
+    Rect viewBounds_;
     void* userData_ = nullptr;
 };
 

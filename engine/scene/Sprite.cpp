@@ -97,10 +97,12 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         Node::visit(r, parentToWorld, parentOpacity);
         return;
     }
-    // A sprite without children lies within a circle around its anchor: when its transform must
-    // be worked out again (a rotating coin's sine and cosine) and that circle is off screen, it
-    // is not. (An unchanged transform costs nothing: the quad of the last draw is kept.)
-    if (isTransformDirty()) {
+    // A sprite without children lies within a circle around its anchor, however it turns: when
+    // its transform must be worked out again (a rotating coin's sine and cosine) and that circle
+    // is off screen, it is not. The circle is kept as the sprite's bounds in its view (so a coin
+    // off screen is not even visited while it only turns), and an unchanged transform costs
+    // nothing: the quad of the last draw is kept.
+    if (isTransformDirty() || !hasViewBounds()) {
         const float w = contentSize_.width, h = contentSize_.height;
         const Vec2 ap{anchor_.x * w, anchor_.y * h};
         const float rx = std::fabs(scaleX_) * std::max(std::fabs(ap.x), std::fabs(w - ap.x));
@@ -111,7 +113,9 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         const float margin = drawMargin() * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
         const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * std::sqrt(k2);
         const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
-        if (!r.isVisible(Rect{at.x - radius, at.y - radius, 2 * radius, 2 * radius})) return;
+        const Rect circle{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
+        keepViewBounds(circle);
+        if (!r.isVisible(circle)) return;
     }
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     draw(r, parentToWorld * nodeToParentTransform(), worldOpacity);

@@ -63,7 +63,10 @@ protected:
     // How far (points) what draw() shows may reach beyond the content size.
     virtual float drawMargin() const { return 0; }
     // What the last draw handed in is out of date (its picture, part, flip, colour or size changed).
-    void invalidateQuad() { quadValid_ = false; }
+    void invalidateQuad() {
+        quadValid_ = false;
+        dropViewBounds();
+    }
     // Whether the last draw's vertices still hold for this transform and opacity; when they do not,
     // they are taken as rebuilt for them by the caller.
     bool quadHolds(const Affine& nodeToWorld, uint8_t worldOpacity) {
