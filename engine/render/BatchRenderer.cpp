@@ -109,9 +109,11 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
     Vertex* out = extendBatch(1);
-    for (int i = 0; i < 4; ++i) {
-        out[i] = quad[i];
-        out[i].uv = texture ? texture->drawUV(quad[i].uv) : white;
+    std::copy(quad, quad + 4, out);
+    if (!texture) {
+        for (int i = 0; i < 4; ++i) out[i].uv = white;
+    } else if (texture->isPacked()) {
+        for (int i = 0; i < 4; ++i) out[i].uv = texture->drawUV(quad[i].uv);
     }
 }
 
@@ -234,7 +236,20 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
         lastLineColor_ = c;
     }
     if (lineQuads_.empty()) return;
-    drawQuads(nullptr, lineQuads_.data(), static_cast<int>(lineQuads_.size() / 4), BlendMode::Premultiplied);
+    const int quads = static_cast<int>(lineQuads_.size() / 4);
+    if (quads > kMaxBatchQuads) {
+        drawQuads(nullptr, lineQuads_.data(), quads, BlendMode::Premultiplied);
+        return;
+    }
+    // A flat colour's texture coordinates are the white texels of the batch it joins: stamped
+    // into the kept quads only when those change, then the quads are copied as they are.
+    Vec2 white;
+    prepareBatch(nullptr, BlendMode::Premultiplied, quads, white);
+    if (!(white == lineWhite_) || !same) {
+        for (Vertex& v : lineQuads_) v.uv = white;
+        lineWhite_ = white;
+    }
+    std::copy(lineQuads_.begin(), lineQuads_.end(), extendBatch(quads));
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {

@@ -92,6 +92,7 @@ private:
     std::vector<Vertex> lineQuads_;  // the last line strip's triangles, as quads
     std::vector<Vertex> scratch_;
     std::vector<Vec2> lastLine_;   // ... and what they were made from
+    Vec2 lineWhite_;               // the white texels stamped into them
     float lastLineWidth_ = 0;
     Color4B lastLineColor_;
     const Texture* batchTexture_ = nullptr;

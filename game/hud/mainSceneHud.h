@@ -95,6 +95,10 @@ public:
     rl::Sprite* progressMarker = nullptr;
     PauseLayer* pauseLayer = nullptr;              // the open pause menu; the menu clears it when it resumes
     bool wayShown = true;                          // whether draw() lays the track's miniature over the bar
+    // The miniature as last drawn, and the transform it was drawn with: the HUD does not move, so
+    // it is worked out once.
+    std::vector<rl::Vec2> wayDrawn;
+    rl::Affine wayDrawnWith;
     std::vector<rl::RefPtr<rl::LabelTTF>> warmed;  // the messages' text, rasterised ahead
     // All null in tilt mode.
     rl::ControlButton* accelerateButton = nullptr;
