@@ -91,6 +91,7 @@ private:
     Affine quadTransform_;
     uint8_t quadOpacity_ = 0;
     bool quadValid_ = false;
+    bool drewLast_ = false;  // whether the last draw was on screen
 };
 
 }  // namespace rl
