@@ -49,7 +49,10 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
-    void setBlendMode(BlendMode b) { blend_ = b; }
+    void setBlendMode(BlendMode b) {
+        blend_ = b;
+        changed();
+    }
     BlendMode getBlendMode() const { return blend_; }
 
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
@@ -66,6 +69,7 @@ protected:
     void invalidateQuad() {
         quadValid_ = false;
         dropViewBounds();
+        changed();
     }
     // Whether the last draw's vertices still hold for this transform and opacity; when they do not,
     // they are taken as rebuilt for them by the caller.

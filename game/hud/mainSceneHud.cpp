@@ -79,6 +79,8 @@ ZoomButton* mainSceneHud::addColumnBoard(const char* picture, const char* text, 
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(item));
     const float height = item->getContentSize().height;
     menu->setPosition(kColumnX * win.width, kColumnTop * win.height - kBoardPitch * slot * height);
+    // A board changes only when its number does (or it is pressed): drawn from what it kept.
+    menu->setKeepsDrawing(true);
     addChild(menu);
     return item;
 }

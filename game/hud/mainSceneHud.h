@@ -63,6 +63,8 @@ public:
     static std::string coinsMessageText(int amount);
     // The track's miniature (the race layer's way points) under the progress marker.
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
     // The level, coin and clock boards' callbacks: the boards only show.
     void actionNod(rl::Ref* sender = nullptr);
     void actionGetCoins(rl::Ref* sender = nullptr);
