@@ -36,6 +36,7 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
     setView(Affine::identity());
     viewId_ = batchViewId_ = lastViewId_ = 0;
     batchView_ = view_;
+    keeping_ = nullptr;
     inFrame_ = true;
     onBeginFrame(drawableW, drawableH, viewport_, clear);
 }
@@ -66,13 +67,23 @@ void BatchRenderer::setView(const Affine& toWorld) {
     viewBounds_ = toWorld.inverse().applyToBounds(Rect{0, 0, design_.width, design_.height});
 }
 
+void BatchRenderer::keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads) {
+    KeptDrawing& k = *keeping_;
+    if (k.runs.empty() || k.runs.back().bind != bind || k.runs.back().blend != blend)
+        k.runs.push_back({bind, blend, k.vertices.size() / 4, 0});
+    k.vertices.insert(k.vertices.end(), v, v + static_cast<std::size_t>(quads) * 4);
+    k.runs.back().quads += static_cast<std::size_t>(quads);
+}
+
 void BatchRenderer::pushView(const Affine& localToWorld) {
+    breakKeeping();
     views_.push_back({view_, viewId_});
     setView(localToWorld);
     viewId_ = ++lastViewId_;
 }
 
 void BatchRenderer::popView() {
+    breakKeeping();
     if (views_.empty()) return;
     setView(views_.back().toWorld);
     viewId_ = views_.back().id;
@@ -109,10 +120,13 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
     Vertex* out = extendBatch(1);
-    for (int i = 0; i < 4; ++i) {
-        out[i] = quad[i];
-        out[i].uv = texture ? texture->drawUV(quad[i].uv) : white;
+    std::copy(quad, quad + 4, out);
+    if (!texture) {
+        for (int i = 0; i < 4; ++i) out[i].uv = white;
+    } else if (texture->isPacked()) {
+        for (int i = 0; i < 4; ++i) out[i].uv = texture->drawUV(quad[i].uv);
     }
+    if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, 1);
 }
 
 void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
@@ -130,12 +144,14 @@ void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int q
         } else {
             std::copy(in, in + count, out);
         }
+        if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, n);
         done += n;
     }
 }
 
 void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int count, bool white,
                                  BlendMode blend) {
+    breakKeeping();
     // Long lists go in pieces that each fit a batch.
     for (int done = 0; done < count;) {
         const int triangles = std::min((count - done) / 3, kMaxBatchQuads);
@@ -233,8 +249,22 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
         lastLineWidth_ = width;
         lastLineColor_ = c;
     }
+    breakKeeping();
     if (lineQuads_.empty()) return;
-    drawQuads(nullptr, lineQuads_.data(), static_cast<int>(lineQuads_.size() / 4), BlendMode::Premultiplied);
+    const int quads = static_cast<int>(lineQuads_.size() / 4);
+    if (quads > kMaxBatchQuads) {
+        drawQuads(nullptr, lineQuads_.data(), quads, BlendMode::Premultiplied);
+        return;
+    }
+    // A flat colour's texture coordinates are the white texels of the batch it joins: stamped
+    // into the kept quads only when those change, then the quads are copied as they are.
+    Vec2 white;
+    prepareBatch(nullptr, BlendMode::Premultiplied, quads, white);
+    if (!(white == lineWhite_) || !same) {
+        for (Vertex& v : lineQuads_) v.uv = white;
+        lineWhite_ = white;
+    }
+    std::copy(lineQuads_.begin(), lineQuads_.end(), extendBatch(quads));
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
@@ -244,11 +274,13 @@ void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
 }
 
 void BatchRenderer::setDrawOverBars(bool on) {
+    breakKeeping();
     flush();
     onWholeDrawable(on);
 }
 
 void BatchRenderer::setClip(const Rect& r) {
+    breakKeeping();
     flush();
     if (r.size.width <= 0 || r.size.height <= 0) {
         onScissor(viewport_);

@@ -28,9 +28,16 @@ public:
     void setClip(const Rect& designRect) override;
     void drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) override;
     bool keepsViews() const override { return true; }
+    bool startKeeping(KeptDrawing* into) override {
+        if (keeping_) return false;  // one at a time: an inner one goes into the outer
+        keeping_ = into;
+        return true;
+    }
+    void stopKeeping() override { keeping_ = nullptr; }
     void pushView(const Affine& localToWorld) override;
     void popView() override;
     bool isVisible(const Rect& b) const override { return b.intersects(viewBounds_); }
+    Rect visibleArea() const override { return viewBounds_; }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
@@ -84,6 +91,12 @@ private:
     }
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
     void setView(const Affine& toWorld);
+    // Adds quads just written to the batch (bound to `bind`, null for flat) to what is being kept.
+    void keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads);
+    void breakKeeping() {
+        if (keeping_) keeping_->broken = true;
+    }
+    KeptDrawing* keeping_ = nullptr;
 
     // The batch: room for kMaxBatchQuads quads made once, batchCount_ vertices of it in use.
     std::vector<Vertex> batch_ = std::vector<Vertex>(static_cast<std::size_t>(kMaxBatchQuads) * 4);
@@ -91,6 +104,7 @@ private:
     std::vector<Vertex> lineQuads_;  // the last line strip's triangles, as quads
     std::vector<Vertex> scratch_;
     std::vector<Vec2> lastLine_;   // ... and what they were made from
+    Vec2 lineWhite_;               // the white texels stamped into them
     float lastLineWidth_ = 0;
     Color4B lastLineColor_;
     const Texture* batchTexture_ = nullptr;

@@ -69,12 +69,17 @@ void Sprite::setTextureRect(const Rect& rectInPoints) {
     }
 }
 
+void Sprite::placeQuad(const Affine& m, Vertex out[4]) const {
+    const float w = contentSize_.width, h = contentSize_.height;
+    const Vec2 across{m.a * w, m.b * w}, up{m.c * h, m.d * h};
+    out[0].pos = {m.tx, m.ty};
+    out[1].pos = out[0].pos + across;
+    out[2].pos = out[0].pos + up;
+    out[3].pos = out[1].pos + up;
+}
+
 void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
-    float w = contentSize_.width, h = contentSize_.height;
-    out[0].pos = m.apply({0, 0});
-    out[1].pos = m.apply({w, 0});
-    out[2].pos = m.apply({0, h});
-    out[3].pos = m.apply({w, h});
+    placeQuad(m, out);
 
     float u0 = uvTopLeft_.x, u1 = uvBottomRight_.x, vTop = uvTopLeft_.y, vBottom = uvBottomRight_.y;
     if (flipX_) std::swap(u0, u1);
@@ -97,10 +102,14 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         Node::visit(r, parentToWorld, parentOpacity);
         return;
     }
-    // A sprite without children lies within a circle around its anchor: when its transform must
-    // be worked out again (a rotating coin's sine and cosine) and that circle is off screen, it
-    // is not. (An unchanged transform costs nothing: the quad of the last draw is kept.)
-    if (isTransformDirty()) {
+    // A sprite without children lies within a circle around its anchor, however it turns: when
+    // its transform must be worked out again (a rotating coin's sine and cosine) and that circle
+    // is off screen, it is not. The circle is kept as the sprite's bounds in its view (so a coin
+    // off screen is not even visited while it only turns), and an unchanged transform costs
+    // nothing: the quad of the last draw is kept.
+    // (A sprite drawn last frame, the bike's parts, is most likely on screen again: the test is
+    // left to its quad.)
+    if ((isTransformDirty() || !hasViewBounds()) && !drewLast_) {
         const float w = contentSize_.width, h = contentSize_.height;
         const Vec2 ap{anchor_.x * w, anchor_.y * h};
         const float rx = std::fabs(scaleX_) * std::max(std::fabs(ap.x), std::fabs(w - ap.x));
@@ -111,7 +120,9 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         const float margin = drawMargin() * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
         const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * std::sqrt(k2);
         const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
-        if (!r.isVisible(Rect{at.x - radius, at.y - radius, 2 * radius, 2 * radius})) return;
+        const Rect circle{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
+        keepViewBounds(circle);
+        if (!r.isVisible(circle)) return;
     }
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     draw(r, parentToWorld * nodeToParentTransform(), worldOpacity);
@@ -120,11 +131,23 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
     // No picture, nothing to draw (a missing file or an empty label); nor off screen.
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
-    if (!quadHolds(nodeToWorld, worldOpacity)) {
-        buildQuad(nodeToWorld, worldOpacity, quad_);
-        quadBounds_ = nodeToWorld.applyToBounds(Rect{0, 0, contentSize_.width, contentSize_.height});
+    const QuadKept kept = quadKept(nodeToWorld, worldOpacity);
+    if (kept != QuadKept::Whole) {
+        if (kept == QuadKept::Look)
+            placeQuad(nodeToWorld, quad_);  // moved: the picture and colour are as they were
+        else
+            buildQuad(nodeToWorld, worldOpacity, quad_);
+        float x0 = quad_[0].pos.x, x1 = x0, y0 = quad_[0].pos.y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, quad_[i].pos.x);
+            x1 = std::max(x1, quad_[i].pos.x);
+            y0 = std::min(y0, quad_[i].pos.y);
+            y1 = std::max(y1, quad_[i].pos.y);
+        }
+        quadBounds_ = Rect{x0, y0, x1 - x0, y1 - y0};
     }
-    if (!r.isVisible(quadBounds_)) return;
+    drewLast_ = r.isVisible(quadBounds_);
+    if (!drewLast_) return;
     r.drawQuad(texture_.get(), quad_, blend_);
 }
 
