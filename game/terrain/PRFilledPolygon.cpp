@@ -92,6 +92,7 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
     pieceBounds.clear();
     fillQuads.clear();
     borderQuads.clear();
+    showsOtherwise();
     updateBounds();
 }
 
@@ -105,6 +106,7 @@ void PRFilledPolygon::clearFill() {
     pieceBounds.clear();
     fillQuads.clear();
     borderQuads.clear();
+    showsOtherwise();
     bounds = {};
 }
 
@@ -122,6 +124,7 @@ void PRFilledPolygon::addPiece(const rl::Vec2* vertices, int count) {
     const rl::Rect b = pixelBounds(vertices, count, contentScale());
     pieceFirst.push_back(vertexCount);
     pieceBounds.push_back(b);
+    showsOtherwise();
     if (count > 0) {
         if (first == 0 || bounds.size.width <= 0) {
             bounds = b;
@@ -135,8 +138,11 @@ void PRFilledPolygon::addPiece(const rl::Vec2* vertices, int count) {
 
 void PRFilledPolygon::setDrawnRange(int first, int count) {
     first = std::clamp(first - first % 3, 0, vertexCount);
+    const int drawn = std::clamp(count - count % 3, 0, vertexCount - first);
+    if (first == drawnFirst && drawn == drawnCount) return;
     drawnFirst = first;
-    drawnCount = std::clamp(count - count % 3, 0, vertexCount - first);
+    drawnCount = drawn;
+    showsOtherwise();
 }
 
 void PRFilledPolygon::updateBounds() {
@@ -170,6 +176,7 @@ void PRFilledPolygon::setTexture(rl::Texture* tex) {
     }
     updateBlendFunc();
     calculateTextureCoordinates();
+    showsOtherwise();
 }
 
 void PRFilledPolygon::calculateTextureCoordinates() {
@@ -179,6 +186,7 @@ void PRFilledPolygon::calculateTextureCoordinates() {
     for (int i = 0; i < vertexCount; ++i)
         textureCoordinates[i] = {triangleVertices[i].x / P, triangleVertices[i].y / P};
     fillQuads.clear();
+    showsOtherwise();
 }
 
 // ---- band
@@ -272,8 +280,17 @@ void PRFilledPolygon::visiblePieces(rl::Renderer& r, const rl::Affine& nodeToWor
     end = std::min(end, seenEnd);
 }
 
+void PRFilledPolygon::showsOtherwise() {
+    dropViewBounds();
+    changed();
+}
+
 void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
-    if (!r.isVisible(nodeToWorld.applyToBounds(bounds))) return;
+    // Kept for the layer's view: while it stays off screen (a module behind the camera), the
+    // layer does not even visit it.
+    const rl::Rect shows = nodeToWorld.applyToBounds(bounds);
+    keepViewBounds(shows);
+    if (!r.isVisible(shows)) return;
     float csf = contentScale();
     // The fill shows the texture alone; the band is modulated by white: both hand in white vertices.
     int first = 0, end = 0;

@@ -84,6 +84,9 @@ protected:
 
 private:
     void updateBounds();
+    // What the node draws changed: the bounds kept for the layer's view and any kept drawing
+    // around it are out of date.
+    void showsOtherwise();
     // The pieces' vertices [first, end) of the drawn range that are in view (none: first == end).
     void visiblePieces(rl::Renderer& r, const rl::Affine& nodeToWorld, int& first, int& end) const;
 
