@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -145,15 +146,22 @@ bool HillTerrain::resetHillVertices3() {
     const float viewLeftX = terrainViewLeftX();
 
     // The window slides back a little every frame, then forward to the camera, so a camera that
-    // moves back is followed and a still one costs two short scans.
-    windowFrom = std::max(0, windowFrom - 32);
-    windowTo = std::max(0, windowTo - 32);
-    while (windowFrom < n - 1 && hillVertices[windowFrom + 1].x < viewLeftX - (W / 8) / S) ++windowFrom;
-    float maxX = 0;
-    while (windowTo < n - 1 && hillVertices[windowTo + 1].x < viewLeftX + 2 * W / S) {
-        ++windowTo;
-        maxX = std::max(maxX, hillVertices[windowTo].x);
-    }
+    // moves back is followed: each end steps on while the next vertex lies short of its edge. The
+    // vertices that were short of an edge last frame are short of it again when it has not moved
+    // left and the slide starts no further back: the walk goes on from where it stopped.
+    if (!xMaxLevels) makeXMaxTable();
+    const float leftEdge = viewLeftX - (W / 8) / S, rightEdge = viewLeftX + 2 * W / S;
+    const int fromStart = std::max(0, windowFrom - 32), toStart = std::max(0, windowTo - 32);
+    const bool onFrom = fromStart >= fromWalk.start && leftEdge >= fromWalk.edge;
+    const bool onTo = toStart >= toWalk.start && rightEdge >= toWalk.edge;
+    windowFrom = onFrom ? std::max(fromStart, fromWalk.end) : fromStart;
+    windowTo = onTo ? std::max(toStart, toWalk.end) : toStart;
+    while (windowFrom < n - 1 && hillVertices[windowFrom + 1].x < leftEdge) ++windowFrom;
+    while (windowTo < n - 1 && hillVertices[windowTo + 1].x < rightEdge) ++windowTo;
+    fromWalk = {fromStart, windowFrom, leftEdge};
+    toWalk = {toStart, windowTo, rightEdge};
+    // The far end takes one vertex more unless it is the rightmost of those stepped on.
+    const float maxX = windowTo > toStart ? std::max(0.0f, maxVertexX(toStart + 1, windowTo)) : 0;
     if (hillVertices[windowTo].x != maxX && windowTo < n - 1) ++windowTo;
     if (windowTo <= windowFrom || (groundMade && windowFrom == prevWindowFrom && windowTo == prevWindowTo))
         return false;
@@ -187,6 +195,26 @@ bool HillTerrain::resetHillVertices3() {
     prevWindowFrom = windowFrom;
     prevWindowTo = windowTo;
     return true;
+}
+
+void HillTerrain::makeXMaxTable() {
+    const int n = hillVertexCount;
+    xMaxLevels = std::bit_width(static_cast<unsigned>(std::max(n, 1)));  // 2^levels > n
+    xMax.assign(static_cast<std::size_t>(xMaxLevels) * std::max(n, 1), 0);
+    for (int i = 0; i < n; ++i) xMax[i] = hillVertices[i].x;
+    for (int k = 1; k < xMaxLevels; ++k) {
+        const int half = 1 << (k - 1);
+        float* row = xMax.data() + static_cast<std::size_t>(k) * n;
+        const float* below = row - n;
+        for (int i = 0; i + 2 * half <= n; ++i) row[i] = std::max(below[i], below[i + half]);
+    }
+}
+
+float HillTerrain::maxVertexX(int from, int to) const {
+    const int n = hillVertexCount;
+    const int k = std::bit_width(static_cast<unsigned>(to - from + 1)) - 1;
+    const float* row = xMax.data() + static_cast<std::size_t>(k) * n;
+    return std::max(row[from], row[to - (1 << k) + 1]);
 }
 
 void HillTerrain::makeGround() {

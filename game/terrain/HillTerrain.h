@@ -52,7 +52,11 @@ public:
     void insertSideHillVertice();
     // The line changed after its fill and band were made: they are made again with the next
     // window. The steps above call it themselves; so does anything that writes hillVertices.
-    void hillLineChanged() { groundMade = false; }
+    void hillLineChanged() {
+        groundMade = false;
+        xMaxLevels = 0;
+        fromWalk = toWalk = {};
+    }
     // (Re)builds groundEdgeBody: one edge fixture per line edge that has ground (an end above y 0).
     void resetBox2DBodyWhole();
     // Moves the drawn window with the camera and, when its vertex indices changed, points the fill
@@ -106,6 +110,20 @@ protected:
     virtual void decorateModuleEdge(rl::Vec2 /*a*/, rl::Vec2 /*b*/) {}
 
 private:
+    // The window's walks: where each end's walk started and stopped last frame and the edge it
+    // walked to (the vertices after the start up to the stop lay short of that edge).
+    struct Walk {
+        int start = 1 << 30, end = 0;
+        float edge = 0;
+    };
+    Walk fromWalk, toWalk;
+    // xMax[k * n + i] is the largest x of the vertices i .. i + 2^k - 1.
+    void makeXMaxTable();
+    // The largest x of the vertices from .. to (to >= from).
+    float maxVertexX(int from, int to) const;
+    std::vector<float> xMax;
+    int xMaxLevels = 0;
+
     // The pieces of the line as it is now (none made yet), and the fill polygon, empty.
     void makeGround();
     // Appends piece p's band and fill; pieces are made in order, as the window reaches them.
@@ -124,9 +142,9 @@ private:
     // their first vertex in the fill polygon's triangles (one more: the end) and their band's bounds.
     std::vector<int> pieceStart, pieceFirstVertex;
     int piecesMade = 0;
-    std::vector<rl::Rect> pieceBandBounds;           // points
-    int windowPieceFirst = 0, windowPieceLast = -1;  // the pieces the window draws
+    std::vector<rl::Rect> pieceBandBounds;               // points
+    int windowPieceFirst = 0, windowPieceLast = -1;      // the pieces the window draws
     std::vector<Vector2d> pieceContour, pieceTriangles;  // scratch of makePiece
     std::vector<rl::Vec2> pieceFill;
-    mutable QuadCache bandQuads;                     // what drawHillBorder hands the renderer
+    mutable QuadCache bandQuads;  // what drawHillBorder hands the renderer
 };

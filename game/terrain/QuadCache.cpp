@@ -5,10 +5,11 @@ const rl::Vertex* QuadCache::quads(const rl::Vec2* positions, const rl::Vec2* te
                                    int count, const rl::Affine& nodeToWorld, float contentScale) {
     if (quads_.size() < static_cast<std::size_t>(total) * 4)
         quads_.resize(static_cast<std::size_t>(total) * 4);
-    const float inv = contentScale > 0 ? 1.0f / contentScale : 1.0f;
-    const rl::Affine m = nodeToWorld * rl::Affine{inv, 0, 0, inv, 0, 0};
-    if (!(m == transform_)) {
-        transform_ = m;
+    if (!(nodeToWorld == nodeToWorld_) || contentScale != contentScale_) {
+        nodeToWorld_ = nodeToWorld;
+        contentScale_ = contentScale;
+        const float inv = contentScale > 0 ? 1.0f / contentScale : 1.0f;
+        transform_ = nodeToWorld * rl::Affine{inv, 0, 0, inv, 0, 0};
         from_ = to_ = 0;
     }
     const int last = first + count;

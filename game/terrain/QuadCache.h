@@ -27,6 +27,8 @@ private:
     void make(const rl::Vec2* positions, const rl::Vec2* texCoords, int from, int to);
 
     std::vector<rl::Vertex> quads_;
-    rl::Affine transform_;
+    rl::Affine nodeToWorld_;  // what the quads were made for
+    float contentScale_ = 0;
+    rl::Affine transform_;   // pixels to the drawing space
     int from_ = 0, to_ = 0;  // the triangles made, a contiguous stretch
 };

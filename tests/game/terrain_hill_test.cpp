@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "terrain_rig.h"
 
@@ -279,6 +280,48 @@ TEST(TerrainWindow, FollowsACameraThatJumpsBackThirtyTwoVerticesAFrame) {
     for (int i = 0; i < 10; ++i) rig.resetHillVertices3();
     EXPECT_EQ(rig.windowFrom, 0);
     EXPECT_EQ(rig.windowTo, 31);
+}
+
+// The window's ends found vertex by vertex, as a camera sees them frame after frame: the ends slide
+// back 32 vertices, then step on while the next vertex lies short of the edge; the far end takes
+// one more unless it is the rightmost vertex stepped on.
+struct WalkedWindow {
+    int from = 0, to = 0;
+    void follow(const std::vector<Vec2>& v, float left, float right) {
+        const int n = static_cast<int>(v.size());
+        from = std::max(0, from - 32);
+        to = std::max(0, to - 32);
+        while (from < n - 1 && v[from + 1].x < left) ++from;
+        float maxX = 0;
+        while (to < n - 1 && v[to + 1].x < right) maxX = std::max(maxX, v[++to].x);
+        if (v[to].x != maxX && to < n - 1) ++to;
+    }
+};
+
+TEST(TerrainWindow, FindsTheEndsAVertexByVertexWalkFindsOnLinesThatStepBack) {
+    std::srand(7);
+    for (int line = 0; line < 20; ++line) {
+        // Steps of -20 to 60 pixels: backward steps and overhangs here and there.
+        std::vector<Vec2> v;
+        float x = 0;
+        const int n = 2 + std::rand() % 900;
+        for (int i = 0; i < n; ++i, x += static_cast<float>(std::rand() % 81 - 20))
+            v.push_back({x, static_cast<float>(std::rand() % 100)});
+        TerrainRig rig;
+        rig.setLine(v);
+        WalkedWindow walked;
+        float camera = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            // Mostly forward, sometimes a jump either way.
+            camera += std::rand() % 10 == 0 ? static_cast<float>(std::rand() % 4000 - 2000)
+                                            : static_cast<float>(std::rand() % 40 - 5);
+            rig.viewLeftX = camera;
+            rig.resetHillVertices3();
+            walked.follow(v, camera - 60, camera + 960);
+            ASSERT_EQ(rig.windowFrom, walked.from) << "line " << line << " frame " << frame;
+            ASSERT_EQ(rig.windowTo, walked.to) << "line " << line << " frame " << frame;
+        }
+    }
 }
 
 TEST(TerrainWindow, FillCoversTheVisibleStretchDownToTheZeroLine) {
