@@ -3,7 +3,7 @@
 // stretched and closed), its static edge body, the drawn window around the camera (fill polygon and
 // border band), and the terrain modules (closed polygons of extra ground).
 //
-// The fill and the band are made once, in pieces of about 16 edges that the window makes as it
+// The fill and the band are made once, in pieces of about 12 edges that the window makes as it
 // first reaches them: the fill triangulated piece by piece, the band edge by edge. A window that
 // moves picks the stretch of both that it draws, so a moving camera costs no triangulation and a
 // new piece costs a few short edges.
@@ -31,7 +31,7 @@ public:
     static constexpr float PTM_RATIO = 32.0f;             // pixels per metre
     static constexpr int kMaxHillVertices = 1000;         // capacity of hillVertices
     static constexpr int kMaxBorderStripVertices = 4000;  // most band vertices a window draws
-    static constexpr int kFillPieceEdges = 16;  // the fill is triangulated in pieces of about this many edges
+    static constexpr int kFillPieceEdges = 12;  // the fill is triangulated in pieces of about this many edges
 
     HillTerrain() = default;
     HillTerrain(const HillTerrain&) = delete;

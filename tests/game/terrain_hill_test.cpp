@@ -324,6 +324,11 @@ TEST(TerrainWindow, FindsTheEndsAVertexByVertexWalkFindsOnLinesThatStepBack) {
     }
 }
 
+// On a flat line of 30-pixel edges every vertex ends a piece cleanly: the pieces that hold the
+// first window (edges 0 .. 31) end at this vertex.
+constexpr int kPiecesEnd =
+    (31 + HillTerrain::kFillPieceEdges - 1) / HillTerrain::kFillPieceEdges * HillTerrain::kFillPieceEdges;
+
 TEST(TerrainWindow, FillCoversTheVisibleStretchDownToTheZeroLine) {
     for (float csf : {1.0f, 2.0f}) {
         TerrainRig rig({480, 320}, csf);
@@ -331,11 +336,11 @@ TEST(TerrainWindow, FillCoversTheVisibleStretchDownToTheZeroLine) {
         rig.resetHillVertices3();  // vertices 0 .. 31, x 0 .. 930
         const PRFilledPolygon* fill = rig.fillPolygon;
         ASSERT_NE(fill, nullptr);
-        // Pieces of 16 edges: the two from 0 to 960 hold the window.
+        // The pieces from 0 that hold the window's 31 edges.
         EXPECT_EQ(rig.fillFrom, 0);
-        EXPECT_EQ(rig.fillTo, 32);
-        EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), 960.0 * 50 * csf * csf,
-                    1e-3 * 960 * 50 * csf * csf)
+        EXPECT_EQ(rig.fillTo, kPiecesEnd);
+        EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()),
+                    30.0 * kPiecesEnd * 50 * csf * csf, 1e-3 * 30 * kPiecesEnd * 50 * csf * csf)
             << "content scale " << csf;
         EXPECT_EQ(fill->getTexture(), rl::TextureCache::instance().addImage("terrain2.png"));
         EXPECT_EQ(rig.fillTexture.get(), fill->getTexture());
@@ -504,7 +509,7 @@ TEST(TerrainWindow, ALineChangedAfterItsFirstWindowIsFilledAnew) {
     rig.setLine(flatLine(30, 3000, 80));
     EXPECT_TRUE(rig.resetHillVertices3()) << "the same window, a new line";
     const PRFilledPolygon* fill = rig.fillPolygon;
-    EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), 960.0 * 80, 1);
+    EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), 30.0 * kPiecesEnd * 80, 1);
     ASSERT_GT(rig.borderStripCount, 0);
     EXPECT_NEAR(rig.borderStripVertices[0].y, 98, 1e-3);
 }
