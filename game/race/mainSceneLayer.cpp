@@ -148,6 +148,7 @@ void mainSceneLayer::initWorld() {
     world->SetContinuousPhysics(true);
     contactListener = new ContactListener();
     world->SetContactListener(contactListener);
+    world->SetDestructionListener(&raceBodies);
 }
 
 void mainSceneLayer::createGround() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "audio/Audio.h"
 #include "base/Log.h"
@@ -85,7 +86,7 @@ void mainSceneLayer::handleCollision() {
             rl::Audio::instance().playEffect("drop.mp3");
             if (goodsLeft > 0) --goodsLeft;
         } else if (isPickup(tag)) {
-            world->DestroyBody(body);
+            raceBodies.destroy(world, body);
             rl::Audio::instance().playEffect("star.mp3");
             score += kPickupPoints[tag - 8];
             const int coins = kPickupCoins[tag - 8];
@@ -109,6 +110,13 @@ void mainSceneLayer::recordPickupContacts() {
     for (const auto* p : {&moto->riderHead, &moto->riderBody, &moto->riderArmUp, &moto->riderArmDown,
                           &moto->riderLegUp, &moto->riderLegDown})
         if (*p && (*p)->body) parts[partCount++] = (*p)->body;
+    // Most frames no coin is anywhere near: a loose box round the bike's parts finds that cheaply,
+    // and only coins inside it are measured against the bike's exact box.
+    raceBodies.refresh(world);
+    b2AABB reach;
+    if (!raceBodies.reachOf(parts, partCount, reach)) return;
+    const std::vector<b2Body*>& near = raceBodies.pickupsMeeting(reach);
+    if (near.empty()) return;
     // One box round the whole bike rules out nearly every coin at once.
     b2AABB bike;
     bike.lowerBound = bike.upperBound = b2Vec2_zero;
@@ -128,7 +136,7 @@ void mainSceneLayer::recordPickupContacts() {
             }
     }
     if (!any) return;
-    for (b2Body* coin = world->GetBodyList(); coin; coin = coin->GetNext()) {
+    for (b2Body* coin : near) {
         if (coin->IsEnabled()) continue;
         Box2DSprite* s = Box2DSprite::fromBody(coin);
         b2Fixture* cf = coin->GetFixtureList();

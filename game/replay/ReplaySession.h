@@ -8,6 +8,7 @@
 // design width, and hands over to the result screen as the ride did.
 //
 // Sections: installing · recording · playing · the observer and the frame hook · state.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,6 +120,7 @@ private:
     ProfileWriter::WriteFunction disk_;
     std::mutex writtenMutex_;
     std::vector<Written> written_;
+    std::atomic<bool> anyWritten_{false};  // written_ has something (set under the lock)
 
     // Playing.
     std::shared_ptr<const Replay> playing_;
