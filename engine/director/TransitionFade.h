@@ -26,6 +26,8 @@ public:
     void cleanup() override;
     void update(float dt) override;
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
 
 protected:
     ~TransitionFade() override;

@@ -31,7 +31,12 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
                                                              static_cast<float>(std::max(drawableH, 0))};
     scale_ = design_.width > 0 ? viewport_.width / design_.width : 1.0f;
     current_ = {};
-    batch_.clear();
+    batchCount_ = 0;
+    views_.clear();
+    setView(Affine::identity());
+    viewId_ = batchViewId_ = lastViewId_ = 0;
+    batchView_ = view_;
+    keeping_ = nullptr;
     inFrame_ = true;
     onBeginFrame(drawableW, drawableH, viewport_, clear);
 }
@@ -50,61 +55,111 @@ void BatchRenderer::addDrawCall(int vertices) {
 }
 
 void BatchRenderer::flush() {
-    if (batch_.empty()) return;
-    int quads = static_cast<int>(batch_.size() / 4);
+    if (batchCount_ == 0) return;
+    int quads = static_cast<int>(batchCount_ / 4);
     submitQuads(batchTexture_, batchBlend_, batch_.data(), quads);
-    addDrawCall(static_cast<int>(batch_.size()));
-    batch_.clear();
+    addDrawCall(static_cast<int>(batchCount_));
+    batchCount_ = 0;
 }
 
-// The batch breaks only where the bound texture or the blend mode must change: pictures of one
-// atlas page, triangle lists of the same texture, and flat colours or lines on a page with white
-// texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
+void BatchRenderer::setView(const Affine& toWorld) {
+    view_ = toWorld;
+    viewBounds_ = toWorld.inverse().applyToBounds(Rect{0, 0, design_.width, design_.height});
+}
+
+void BatchRenderer::keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads) {
+    KeptDrawing& k = *keeping_;
+    if (k.runs.empty() || k.runs.back().bind != bind || k.runs.back().blend != blend)
+        k.runs.push_back({bind, blend, k.vertices.size() / 4, 0});
+    k.vertices.insert(k.vertices.end(), v, v + static_cast<std::size_t>(quads) * 4);
+    k.runs.back().quads += static_cast<std::size_t>(quads);
+}
+
+void BatchRenderer::pushView(const Affine& localToWorld) {
+    breakKeeping();
+    views_.push_back({view_, viewId_});
+    setView(localToWorld);
+    viewId_ = ++lastViewId_;
+}
+
+void BatchRenderer::popView() {
+    breakKeeping();
+    if (views_.empty()) return;
+    setView(views_.back().toWorld);
+    viewId_ = views_.back().id;
+    views_.pop_back();
+}
+
+// The batch breaks only where the bound texture, the blend mode or the view must change: pictures
+// of one atlas page, triangle lists of the same texture, and flat colours or lines on a page with
+// white texels all go into the same draw call. Triangles travel as quads whose fourth corner repeats the
 // third (the second triangle of such a quad is empty), so one index pattern serves everything.
-const Texture* BatchRenderer::prepareBatch(const Texture* texture, BlendMode blend, int quads,
-                                           Vec2& whiteUV) {
+const Texture* BatchRenderer::startBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV) {
     const Texture* bind = texture ? texture->drawTexture() : nullptr;
     if (!texture) {
         // A flat colour samples white texels: the pending page's own when it has them.
-        if (!batch_.empty() && batchTexture_ && batchTexture_->hasWhite()) {
+        if (batchCount_ != 0 && batchTexture_ && batchTexture_->hasWhite()) {
             bind = batchTexture_;
             whiteUV = batchTexture_->whiteUV();
         } else {
             whiteUV = Vec2{0.5f, 0.5f};
         }
     }
-    if (!batch_.empty() && (bind != batchTexture_ || blend != batchBlend_ ||
-                            batch_.size() + static_cast<std::size_t>(quads) * 4 >
-                                static_cast<std::size_t>(kMaxBatchQuads) * 4)) {
+    if (batchCount_ != 0 && (bind != batchTexture_ || blend != batchBlend_ || viewId_ != batchViewId_ ||
+                             batchCount_ + static_cast<std::size_t>(quads) * 4 > batch_.size())) {
         flush();
     }
     batchTexture_ = bind;
     batchBlend_ = blend;
+    batchView_ = view_;
+    batchViewId_ = viewId_;
     return bind;
 }
 
 void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
-    const std::size_t at = batch_.size();
-    batch_.resize(at + 4);
-    Vertex* out = batch_.data() + at;
-    for (int i = 0; i < 4; ++i) {
-        out[i] = quad[i];
-        out[i].uv = texture ? texture->drawUV(quad[i].uv) : white;
+    Vertex* out = extendBatch(1);
+    std::copy(quad, quad + 4, out);
+    if (!texture) {
+        for (int i = 0; i < 4; ++i) out[i].uv = white;
+    } else if (texture->isPacked()) {
+        for (int i = 0; i < 4; ++i) out[i].uv = texture->drawUV(quad[i].uv);
+    }
+    if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, 1);
+}
+
+void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
+    for (int done = 0; done < quadCount;) {
+        const int n = std::min(quadCount - done, kMaxBatchQuads);
+        Vec2 white;
+        prepareBatch(texture, blend, n, white);
+        Vertex* out = extendBatch(n);
+        const Vertex* in = quads + static_cast<std::size_t>(done) * 4;
+        const std::size_t count = static_cast<std::size_t>(n) * 4;
+        if (!texture) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, white, in[i].color};
+        } else if (texture->isPacked()) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
+        } else {
+            std::copy(in, in + count, out);
+        }
+        if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, n);
+        done += n;
     }
 }
 
 void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int count, bool white,
                                  BlendMode blend) {
+    breakKeeping();
     // Long lists go in pieces that each fit a batch.
     for (int done = 0; done < count;) {
         const int triangles = std::min((count - done) / 3, kMaxBatchQuads);
         Vec2 whiteUV;
         prepareBatch(texture, blend, triangles, whiteUV);
-        const std::size_t at = batch_.size();
-        batch_.resize(at + static_cast<std::size_t>(triangles) * 4);
-        Vertex* out = batch_.data() + at;
+        Vertex* const first = extendBatch(triangles);
+        Vertex* const last = first + static_cast<std::size_t>(triangles) * 4;
+        Vertex* out = first;
         const Vertex* in = v + done;
         for (int t = 0; t < triangles; ++t, in += 3, out += 4) {
             out[0] = in[0];
@@ -112,8 +167,6 @@ void BatchRenderer::addTriangles(const Texture* texture, const Vertex* v, int co
             out[2] = in[2];
             out[3] = in[2];
         }
-        Vertex* first = batch_.data() + at;
-        Vertex* last = batch_.data() + batch_.size();
         if (!texture) {
             for (Vertex* x = first; x != last; ++x) x->uv = whiteUV;
         } else if (texture->isPacked()) {
@@ -188,13 +241,30 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
                       c == lastLineColor_ && std::equal(points, points + count, lastLine_.begin());
     if (!same) {
         tessellateLineStrip(points, count, width, c, scratch_);
+        // Kept as quads (the fourth corner repeats the third): drawn again, they are only copied.
+        lineQuads_.clear();
+        for (std::size_t i = 0; i + 2 < scratch_.size(); i += 3)
+            lineQuads_.insert(lineQuads_.end(), {scratch_[i], scratch_[i + 1], scratch_[i + 2], scratch_[i + 2]});
         lastLine_.assign(points, points ? points + std::max(count, 0) : points);
         lastLineWidth_ = width;
         lastLineColor_ = c;
     }
-    if (scratch_.empty()) return;
-    addTriangles(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), false,
-                 BlendMode::Premultiplied);
+    breakKeeping();
+    if (lineQuads_.empty()) return;
+    const int quads = static_cast<int>(lineQuads_.size() / 4);
+    if (quads > kMaxBatchQuads) {
+        drawQuads(nullptr, lineQuads_.data(), quads, BlendMode::Premultiplied);
+        return;
+    }
+    // A flat colour's texture coordinates are the white texels of the batch it joins: stamped
+    // into the kept quads only when those change, then the quads are copied as they are.
+    Vec2 white;
+    prepareBatch(nullptr, BlendMode::Premultiplied, quads, white);
+    if (!(white == lineWhite_) || !same) {
+        for (Vertex& v : lineQuads_) v.uv = white;
+        lineWhite_ = white;
+    }
+    std::copy(lineQuads_.begin(), lineQuads_.end(), extendBatch(quads));
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
@@ -204,11 +274,13 @@ void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
 }
 
 void BatchRenderer::setDrawOverBars(bool on) {
+    breakKeeping();
     flush();
     onWholeDrawable(on);
 }
 
 void BatchRenderer::setClip(const Rect& r) {
+    breakKeeping();
     flush();
     if (r.size.width <= 0 || r.size.height <= 0) {
         onScissor(viewport_);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/Renderer.h"
+#include "render/Texture.h"
 
 namespace rl {
 
@@ -25,9 +26,18 @@ public:
                        BlendMode blend) override;
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
     void setClip(const Rect& designRect) override;
-    bool isVisible(const Rect& b) const override {
-        return b.intersects(Rect{0, 0, design_.width, design_.height});
+    void drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) override;
+    bool keepsViews() const override { return true; }
+    bool startKeeping(KeptDrawing* into) override {
+        if (keeping_) return false;  // one at a time: an inner one goes into the outer
+        keeping_ = into;
+        return true;
     }
+    void stopKeeping() override { keeping_ = nullptr; }
+    void pushView(const Affine& localToWorld) override;
+    void popView() override;
+    bool isVisible(const Rect& b) const override { return b.intersects(viewBounds_); }
+    Rect visibleArea() const override { return viewBounds_; }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
@@ -57,17 +67,44 @@ protected:
 
     // Draws what the batch holds (one draw call) and empties it.
     void flush();
+    // The transform of the batch being submitted: its positions are in this view's space (the
+    // identity outside any view).
+    const Affine& batchView() const { return batchView_; }
 
 private:
     void addDrawCall(int vertices);
     // Makes room for `quads` more quads drawn with `texture` (null: a flat colour, whose texture
     // coordinates land in whiteUV) and returns the texture the batch binds.
-    const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
+    const Texture* prepareBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV) {
+        // Most quads join the batch as it is: the same picture page, blend and view, and room left.
+        if (texture && batchCount_ != 0 && texture->drawTexture() == batchTexture_ && blend == batchBlend_ &&
+            viewId_ == batchViewId_ && batchCount_ + static_cast<std::size_t>(quads) * 4 <= batch_.size())
+            return batchTexture_;
+        return startBatch(texture, blend, quads, whiteUV);
+    }
+    const Texture* startBatch(const Texture* texture, BlendMode blend, int quads, Vec2& whiteUV);
+    // Room for `quads` more quads at the end of the batch (prepareBatch has made sure it fits).
+    Vertex* extendBatch(int quads) {
+        Vertex* out = batch_.data() + batchCount_;
+        batchCount_ += static_cast<std::size_t>(quads) * 4;
+        return out;
+    }
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
+    void setView(const Affine& toWorld);
+    // Adds quads just written to the batch (bound to `bind`, null for flat) to what is being kept.
+    void keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads);
+    void breakKeeping() {
+        if (keeping_) keeping_->broken = true;
+    }
+    KeptDrawing* keeping_ = nullptr;
 
-    std::vector<Vertex> batch_;
-    std::vector<Vertex> scratch_;  // the last line strip's triangles
+    // The batch: room for kMaxBatchQuads quads made once, batchCount_ vertices of it in use.
+    std::vector<Vertex> batch_ = std::vector<Vertex>(static_cast<std::size_t>(kMaxBatchQuads) * 4);
+    std::size_t batchCount_ = 0;
+    std::vector<Vertex> lineQuads_;  // the last line strip's triangles, as quads
+    std::vector<Vertex> scratch_;
     std::vector<Vec2> lastLine_;   // ... and what they were made from
+    Vec2 lineWhite_;               // the white texels stamped into them
     float lastLineWidth_ = 0;
     Color4B lastLineColor_;
     const Texture* batchTexture_ = nullptr;
@@ -77,6 +114,16 @@ private:
     float scale_ = 1;
     FrameStats current_, last_;
     bool inFrame_ = false;
+    // The views pushed and not yet popped (their transforms to the design space), the current
+    // one's transform, the design area seen from it, and the batch's own.
+    struct PushedView {
+        Affine toWorld;
+        unsigned id;
+    };
+    std::vector<PushedView> views_;
+    Affine view_, batchView_;
+    unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself
+    Rect viewBounds_;
 };
 
 }  // namespace rl

@@ -28,7 +28,7 @@ namespace rl {
                 X(glCreateShader) X(glShaderSource) X(glCompileShader) X(glGetShaderiv)                \
                     X(glGetShaderInfoLog) X(glCreateProgram) X(glAttachShader) X(glBindAttribLocation) \
                         X(glLinkProgram) X(glGetProgramiv) X(glGetProgramInfoLog) X(glUseProgram)      \
-                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glDeleteShader)    \
+                            X(glGetUniformLocation) X(glUniform1i) X(glUniform4f) X(glUniform3f) X(glDeleteShader)    \
                                 X(glDeleteProgram) X(glGenBuffers) X(glBindBuffer) X(glBufferData)     \
                                     X(glDeleteBuffers) X(glEnableVertexAttribArray) X(glVertexAttribPointer)
 
@@ -59,14 +59,20 @@ static_assert(sizeof(Vertex) == 20, "the vertex layout below assumes tightly pac
 
 // GLSL ES 1.00 bodies; the header line makes them GLSL 1.20 on desktop GL 2.1.
 const char* kVertexShader = R"(
-attribute vec2 a_pos;
+attribute highp vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
-uniform vec4 u_proj;
+uniform highp vec4 u_proj;
+uniform highp vec3 u_viewX;
+uniform highp vec3 u_viewY;
 varying vec2 v_uv;
 varying lowp vec4 v_color;
 void main() {
-    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+    // Positions are in the batch's view (a scrolling world's own space, which can run far from
+    // the screen's few hundred points: hence highp), then in design points.
+    highp vec3 p = vec3(a_pos, 1.0);
+    highp vec2 design = vec2(dot(u_viewX, p), dot(u_viewY, p));
+    gl_Position = vec4(design * u_proj.xy + u_proj.zw, 0.0, 1.0);
     v_uv = a_uv;
     v_color = a_color;
 }
@@ -172,6 +178,9 @@ bool GlRenderer::createObjects() {
     gl.glUseProgram(program_);
     gl.glUniform1i(gl.glGetUniformLocation(program_, "u_tex"), 0);
     projLoc_ = gl.glGetUniformLocation(program_, "u_proj");
+    viewXLoc_ = gl.glGetUniformLocation(program_, "u_viewX");
+    viewYLoc_ = gl.glGetUniformLocation(program_, "u_viewY");
+    viewSet_ = false;
 
     // Quads share one index buffer: (bottom-left, bottom-right, top-left), (top-left, bottom-right,
     // top-right).
@@ -385,10 +394,18 @@ void GlRenderer::bindState(const Texture* texture, BlendMode blend) {
     }
 }
 
-void GlRenderer::submitQuads(const Texture* texture, BlendMode blend, const Vertex* v, int quadCount) {
+void GlRenderer::submitQuads(const Texture* texture, BlendMode blend, const Vertex* vertices, int quadCount) {
     if (!ready_ || !inFrame() || quadCount <= 0) return;
     bindState(texture, blend);
-    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount) * 4 * sizeof(Vertex), v,
+    const Affine& v = batchView();
+    if (!viewSet_ || v.a != view_.a || v.b != view_.b || v.c != view_.c || v.d != view_.d || v.tx != view_.tx ||
+        v.ty != view_.ty) {
+        gl_->glUniform3f(viewXLoc_, v.a, v.c, v.tx);
+        gl_->glUniform3f(viewYLoc_, v.b, v.d, v.ty);
+        view_ = v;
+        viewSet_ = true;
+    }
+    gl_->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCount) * 4 * sizeof(Vertex), vertices,
                       GL_STREAM_DRAW);
     gl_->glDrawElements(GL_TRIANGLES, quadCount * 6, GL_UNSIGNED_SHORT, nullptr);
 }

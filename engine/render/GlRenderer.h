@@ -62,6 +62,9 @@ private:
     bool npotRepeat_ = true;  // repeat wrapping of non-power-of-two textures
     unsigned program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     int projLoc_ = -1;
+    int viewXLoc_ = -1, viewYLoc_ = -1;
+    Affine view_;          // the view transform the program holds
+    bool viewSet_ = false;
     std::unordered_map<unsigned, std::pair<int, int>> textures_;  // handle → size
     unsigned boundTexture_ = 0;
     int boundBlend_ = -1;

@@ -1,6 +1,7 @@
 #pragma once
 // The drawing interface the scene graph talks to. Coordinates are design points after the
-// caller's transform; the renderer maps design space into the letterboxed viewport.
+// caller's transform (or in the space of the current view, below); the renderer maps design space
+// into the letterboxed viewport.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,25 @@ struct FrameStats {
 
 struct Viewport {
     int x = 0, y = 0, width = 0, height = 0;  // pixels of the drawable
+};
+
+// What a subtree of the scene drew, kept to be handed in again while nothing in it changes: quads
+// with their texture coordinates in the texture they bind (flat quads: none), in runs of one bound
+// texture and blend mode each.
+struct KeptDrawing {
+    struct Run {
+        const Texture* bind;  // null: flat colour
+        BlendMode blend;
+        std::size_t first, quads;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<Run> runs;
+    bool broken = false;  // something was drawn that is not kept (triangles, lines, clips, views)
+    void clear() {
+        vertices.clear();
+        runs.clear();
+        broken = false;
+    }
 };
 
 class Renderer {
@@ -59,9 +79,34 @@ public:
     // A line strip of the given width in points.
     virtual void drawLineStrip(const Vec2* points, int count, float width, Color4F color) = 0;
 
-    // Whether anything inside these design-space bounds can show: drawables outside the view are
-    // skipped before their vertices are built.
-    virtual bool isVisible(const Rect& /*designBounds*/) const { return true; }
+    // Quads whose vertices are ready (texture coordinates in the picture's own space, as drawQuad
+    // takes them): a list kept from frame to frame goes in with one call.
+    virtual void drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
+        for (int i = 0; i < quadCount; ++i) drawQuad(texture, quads + 4 * i, blend);
+    }
+
+    // Views. A node whose children keep their coordinates while the node itself moves (a scrolling
+    // world) pushes its transform: until the matching pop, positions are in that node's space and
+    // the renderer applies the transform when it draws, so what does not move in the world hands
+    // in the same vertices every frame. Renderers that keep no views are handed world positions.
+    virtual bool keepsViews() const { return false; }
+
+    // Keeping: until stopKeeping(), every quad drawn is also added to `into` (false: this renderer
+    // keeps nothing). drawKept hands a kept drawing in again, batched as it was the first time.
+    virtual bool startKeeping(KeptDrawing* /*into*/) { return false; }
+    virtual void stopKeeping() {}
+    virtual void drawKept(const KeptDrawing& kept) {
+        for (const KeptDrawing::Run& run : kept.runs)
+            drawQuads(run.bind, kept.vertices.data() + run.first * 4, static_cast<int>(run.quads), run.blend);
+    }
+    virtual void pushView(const Affine& /*localToWorld*/) {}
+    virtual void popView() {}
+
+    // Whether anything inside these bounds (in the current view's space) can show: drawables
+    // outside the view are skipped before their vertices are built.
+    virtual bool isVisible(const Rect& /*bounds*/) const { return true; }
+    // What shows of the current view, in its space (everything for a renderer that culls nothing).
+    virtual Rect visibleArea() const { return Rect{-1e30f, -1e30f, 2e30f, 2e30f}; }
     // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
     // beyond the design area where they reach into the bars). Backends without bars draw nothing.
     virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}

@@ -53,6 +53,7 @@ void LabelTTF::setDimensions(Size d) {
 void LabelTTF::setOutline(Color3B color, float width) {
     outlineColor_ = color;
     outlineWidth_ = width > 0 ? width : 0;
+    invalidateQuad();
 }
 
 void LabelTTF::setGlyphRun(bool on) {
@@ -69,8 +70,15 @@ void LabelTTF::warmGlyphs(const std::string& chars) {
     for (char c : chars) glyph(c, scale);
 }
 
-void LabelTTF::drawPicture(Renderer& r, const Texture* t, const Affine& m, uint8_t opacity,
-                           const Color4B* rim) {
+void LabelTTF::addQuad(const Texture* t, const Vertex quad[4]) {
+    const Texture* bind = t->drawTexture();
+    if (drawnRuns_.empty() || drawnRuns_.back().bind != bind)
+        drawnRuns_.push_back({bind, drawn_.size() / 4, 0});
+    for (int i = 0; i < 4; ++i) drawn_.push_back(Vertex{quad[i].pos, t->drawUV(quad[i].uv), quad[i].color});
+    ++drawnRuns_.back().quads;
+}
+
+void LabelTTF::addPicture(const Texture* t, const Affine& m, uint8_t opacity, const Color4B* rim) {
     const Size s = t->contentSize();
     Vertex q[4];
     q[0].pos = m.apply({0, 0});
@@ -87,19 +95,17 @@ void LabelTTF::drawPicture(Renderer& r, const Texture* t, const Affine& m, uint8
             : Color4B{static_cast<uint8_t>(color_.r * a / 255), static_cast<uint8_t>(color_.g * a / 255),
                       static_cast<uint8_t>(color_.b * a / 255), static_cast<uint8_t>(a)};
     for (Vertex& v : q) v.color = c;
-    r.drawQuad(t, q, blend_);
+    addQuad(t, q);
 }
 
-void LabelTTF::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
+void LabelTTF::buildDrawn(const Affine& nodeToWorld, uint8_t worldOpacity) {
+    drawn_.clear();
+    drawnRuns_.clear();
     const bool fromGlyphs = !run_.empty();
-    if (!fromGlyphs && !texture_) return;
-    if (contentSize_.width <= 0 || contentSize_.height <= 0) return;
-    if (fromGlyphs && !r.isVisible(nodeToWorld.applyToBounds(Rect{-outlineWidth_, -outlineWidth_,
-                                                                  contentSize_.width + 2 * outlineWidth_,
-                                                                  contentSize_.height + 2 * outlineWidth_})))
-        return;
+    drawnBounds_ = nodeToWorld.applyToBounds(Rect{-outlineWidth_, -outlineWidth_, contentSize_.width + 2 * outlineWidth_,
+                                                  contentSize_.height + 2 * outlineWidth_});
     if (outlineWidth_ > 0) {
-        // The same texture drawn dark at eight offsets before the text itself: no second raster,
+        // The same pictures drawn dark at eight offsets before the text itself: no second raster,
         // and the copies batch with the text into one draw call.
         // The rim fades faster than the text, so a fading label does not turn into a dark smudge.
         const unsigned a = worldOpacity * worldOpacity / 255u;
@@ -111,22 +117,31 @@ void LabelTTF::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity
         for (const Vec2& o : offsets) {
             if (fromGlyphs) {
                 for (const Placed& p : run_)
-                    drawPicture(r, p.picture, nodeToWorld * Affine{1, 0, 0, 1, o.x + p.x, o.y}, worldOpacity,
-                                &rim);
+                    addPicture(p.picture, nodeToWorld * Affine{1, 0, 0, 1, o.x + p.x, o.y}, worldOpacity, &rim);
                 continue;
             }
             Vertex quad[4];
             buildQuad(nodeToWorld * Affine{1, 0, 0, 1, o.x, o.y}, worldOpacity, quad);
             for (Vertex& v : quad) v.color = rim;
-            r.drawQuad(texture_.get(), quad, blend_);
+            addQuad(texture_.get(), quad);
         }
     }
     if (!fromGlyphs) {
-        Sprite::draw(r, nodeToWorld, worldOpacity);
+        Vertex quad[4];
+        buildQuad(nodeToWorld, worldOpacity, quad);
+        addQuad(texture_.get(), quad);
         return;
     }
-    for (const Placed& p : run_)
-        drawPicture(r, p.picture, nodeToWorld * Affine{1, 0, 0, 1, p.x, 0}, worldOpacity, nullptr);
+    for (const Placed& p : run_) addPicture(p.picture, nodeToWorld * Affine{1, 0, 0, 1, p.x, 0}, worldOpacity, nullptr);
+}
+
+void LabelTTF::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
+    if (run_.empty() && !texture_) return;
+    if (contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    // Numbers that tick (the clock, a balance) change the run, which invalidates what was kept.
+    if (!quadHolds(nodeToWorld, worldOpacity)) buildDrawn(nodeToWorld, worldOpacity);
+    if (!r.isVisible(drawnBounds_)) return;
+    for (const DrawnRun& run : drawnRuns_) r.drawQuads(run.bind, drawn_.data() + run.first * 4, static_cast<int>(run.quads), blend_);
 }
 
 std::string LabelTTF::textKey(const std::string& text, float scale) const {

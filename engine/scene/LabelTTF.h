@@ -64,8 +64,11 @@ private:
     bool layOutGlyphs(float scale);
     const Glyph* glyph(char c, float scale);
     std::string textKey(const std::string& text, float scale) const;
-    // One quad of a picture at x points along the label.
-    void drawPicture(Renderer& r, const Texture* t, const Affine& m, uint8_t opacity, const Color4B* rim);
+    // Works out the quads a draw hands in (the rim's copies, then the text) for this transform.
+    void buildDrawn(const Affine& nodeToWorld, uint8_t worldOpacity);
+    // One quad of a picture: its corners under m, in the colour given (or the label's own).
+    void addQuad(const Texture* t, const Vertex quad[4]);
+    void addPicture(const Texture* t, const Affine& m, uint8_t opacity, const Color4B* rim);
 
     std::string text_, fontName_, key_;
     float fontSize_ = 12;
@@ -77,6 +80,16 @@ private:
     bool glyphRun_ = false;
     std::vector<Glyph> glyphs_;  // by character code, for a glyph run
     std::vector<Placed> run_;    // the text as laid out; empty when drawn from one picture
+
+    // What the last draw handed in, kept while the label neither moves nor changes: quads with
+    // their texture coordinates in the texture they bind, in runs of one bound texture each.
+    struct DrawnRun {
+        const Texture* bind;
+        std::size_t first, quads;
+    };
+    std::vector<Vertex> drawn_;
+    std::vector<DrawnRun> drawnRuns_;
+    Rect drawnBounds_;
 };
 
 }  // namespace rl

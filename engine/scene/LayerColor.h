@@ -14,6 +14,8 @@ public:
     virtual bool init(Color4B color, float width, float height);
 
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
 };
 
 }  // namespace rl

@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "director/Director.h"
 #include "director/Scheduler.h"
+#include "render/Renderer.h"
 
 namespace rl {
 
@@ -43,20 +44,55 @@ Node::~Node() {
 // The transform is kept and worked out again only after one of its inputs changed.
 namespace {
 template <class T>
-void assign(T& member, const T& value, bool& dirty) {
-    if (member == value) return;
+bool assign(T& member, const T& value, bool& dirty) {
+    if (member == value) return false;
     member = value;
     dirty = true;
+    return true;
 }
 }  // namespace
 
-void Node::setPosition(Vec2 p) { assign(position_, p, transformDirty_); }
-void Node::setAnchorPoint(Vec2 a) { assign(anchor_, a, transformDirty_); }
-void Node::setContentSize(Size s) { assign(contentSize_, s, transformDirty_); }
-void Node::setScaleX(float s) { assign(scaleX_, s, transformDirty_); }
-void Node::setScaleY(float s) { assign(scaleY_, s, transformDirty_); }
-void Node::setRotation(float degrees) { assign(rotation_, degrees, transformDirty_); }
-void Node::setIgnoreAnchorPointForPosition(bool v) { assign(ignoreAnchor_, v, transformDirty_); }
+// Everything but the rotation moves the node (a turn about the anchor stays within the bounds it
+// keeps for its view).
+void Node::setPosition(Vec2 p) {
+    if (!assign(position_, p, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+void Node::setAnchorPoint(Vec2 a) {
+    if (!assign(anchor_, a, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+void Node::setContentSize(Size s) {
+    if (!assign(contentSize_, s, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+void Node::setScaleX(float s) {
+    if (!assign(scaleX_, s, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+void Node::setScaleY(float s) {
+    if (!assign(scaleY_, s, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+void Node::setRotation(float degrees) {
+    if (assign(rotation_, degrees, transformDirty_)) changed();
+}
+void Node::setIgnoreAnchorPointForPosition(bool v) {
+    if (!assign(ignoreAnchor_, v, transformDirty_)) return;
+    viewBoundsValid_ = false;
+    changed();
+}
+
+void Node::setLocalView(bool on) {
+    localView_ = on;
+    changed();
+    for (Node* c : children_) c->viewBoundsValid_ = false;
+}
 
 const Affine& Node::nodeToParentTransform() const {
     if (!transformDirty_) return transform_;
@@ -124,6 +160,9 @@ void Node::addChild(Node* child, int z, int tag) {
     }
     child->retain();
     child->parent_ = this;
+    child->viewBoundsValid_ = false;
+    viewBoundsValid_ = false;  // bounds are kept only by nodes that draw no children
+    changed();
     child->z_ = z;
     child->tag_ = tag;
     child->arrival_ = nextArrival_++;
@@ -146,6 +185,7 @@ void Node::removeChild(Node* child, bool cleanupChild) {
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+    changed();
 }
 
 void Node::removeChildByTag(int tag, bool cleanupChild) {
@@ -153,6 +193,7 @@ void Node::removeChildByTag(int tag, bool cleanupChild) {
 }
 
 void Node::removeAllChildren(bool cleanupChildren) {
+    changed();
     std::vector<Node*> kids;
     kids.swap(children_);
     for (Node* c : kids) {
@@ -172,6 +213,7 @@ void Node::reorderChild(Node* child, int z) {
     child->z_ = z;
     child->arrival_ = nextArrival_++;  // a reordered child counts as arriving now among equals
     childrenDirty_ = true;
+    changed();
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -223,16 +265,90 @@ void Node::cleanup() {
 
 // --- drawing
 
+struct Node::Kept {
+    KeptDrawing drawing;
+    Affine with;
+    uint8_t opacity = 0;
+    Rect area;
+    bool valid = false;
+};
+
+void Node::setKeepsDrawing(bool on) {
+    if (on && !kept_) kept_ = std::make_unique<Kept>();
+    if (!on) kept_.reset();
+}
+
+namespace {
+bool keepable(const Node* n) {
+    if (!n->drawsOnlyWhatItHolds()) return false;
+    for (const Node* c : n->getChildren())
+        if (!keepable(c)) return false;
+    return true;
+}
+}  // namespace
+
+bool Node::visitKept(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
+    Kept& k = *kept_;
+    const Rect area = r.visibleArea();
+    if (!stale_ && k.valid && k.with == parentToWorld && k.opacity == parentOpacity && k.area == area) {
+        r.drawKept(k.drawing);
+        return true;
+    }
+    k.valid = false;
+    if (!keepable(this)) return false;
+    k.drawing.clear();
+    if (!r.startKeeping(&k.drawing)) return false;  // (nor while a drawing around it is kept)
+    struct Walk {
+        static void clear(Node* n) {
+            if (n->kept_ && n->stale_) n->kept_->valid = false;
+            n->stale_ = false;
+            for (Node* c : n->children_) clear(c);
+        }
+    };
+    Walk::clear(this);
+    visitChildren(r, parentToWorld, parentOpacity);
+    r.stopKeeping();
+    k.valid = !k.drawing.broken;
+    k.with = parentToWorld;
+    k.opacity = parentOpacity;
+    k.area = area;
+    return true;
+}
+
 void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
     if (!visible_) return;
-    const Affine m = parentToWorld * nodeToParentTransform();
+    if (kept_ && visitKept(r, parentToWorld, parentOpacity)) return;
+    visitChildren(r, parentToWorld, parentOpacity);
+}
+
+void Node::visitChildren(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
+    Affine m = parentToWorld * nodeToParentTransform();
+    const bool view = localView_ && r.keepsViews();
+    if (view) {
+        r.pushView(m);
+        m = Affine::identity();
+    }
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     const uint8_t childOpacity = cascadeOpacity_ ? worldOpacity : parentOpacity;
     sortChildren();
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
+    if (!view) {
+        for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
+        draw(r, m, worldOpacity);
+        for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
+        return;
+    }
+    // In a view, a child that did not move since it last drew is skipped unvisited while where it
+    // drew lies outside what shows (the track's objects off screen cost a comparison each).
+    const Rect shows = r.visibleArea();
+    auto visitChild = [&](Node* c) {
+        if (c->viewBoundsValid_ && !c->viewBounds_.intersects(shows)) return;
+        c->visit(r, m, childOpacity);
+    };
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(children_[i]);
     draw(r, m, worldOpacity);
-    for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
+    for (; i < children_.size(); ++i) visitChild(children_[i]);
+    r.popView();
 }
 
 void Node::draw(Renderer&, const Affine&, uint8_t) {}

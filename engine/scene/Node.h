@@ -5,6 +5,7 @@
 // Z-order rule: children are drawn lowest z first; equal z keep their order of arrival; children
 // with negative z are drawn before the node's own draw(), the rest after it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,18 +68,33 @@ public:
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     bool isVisible() const { return visible_; }
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v) {
+        if (v == visible_) return;
+        visible_ = v;
+        changed();
+    }
     // Children in drawing order (sorted by z, then arrival).
     void sortChildren();
 
     // --- colour and opacity (nodes without a picture keep them for their children to read)
-    virtual void setColor(Color3B c) { color_ = c; }
+    virtual void setColor(Color3B c) {
+        if (c == color_) return;
+        color_ = c;
+        changed();
+    }
     Color3B getColor() const { return color_; }
-    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    virtual void setOpacity(uint8_t o) {
+        if (o == opacity_) return;
+        opacity_ = o;
+        changed();
+    }
     uint8_t getOpacity() const { return opacity_; }
     // Whether this node's opacity multiplies into its children's (on by default; colour layers turn
     // it off, their opacity being the alpha of their colour).
-    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacityEnabled(bool on) {
+        cascadeOpacity_ = on;
+        changed();
+    }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
     // --- life in the running scene
@@ -90,7 +106,20 @@ public:
     virtual void cleanup();
 
     // --- drawing
+    // A node whose children stay put in it while it moves (a scrolling world under a camera): the
+    // renderer is handed its transform as a view, and the node's own draw and its children's are
+    // handed transforms relative to it, which do not change while it moves.
+    void setLocalView(bool on);
+    bool isLocalView() const { return localView_; }
     virtual void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
+    // A node with children that draws the same while nothing in it changes (a board of the HUD):
+    // what the subtree drew is kept and handed in again until something in it changes, it is drawn
+    // with another transform or opacity, or the view shows another area.
+    void setKeepsDrawing(bool on);
+    // Whether this node draws only from what it holds, so that a kept drawing of it stays right
+    // until one of its setters runs. Nodes whose drawing follows anything else say no (and a
+    // subtree holding one is not kept).
+    virtual bool drawsOnlyWhatItHolds() const { return true; }
     virtual void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity);
 
     // --- actions (run through the director's action manager)
@@ -141,6 +170,23 @@ protected:
     Color3B color_;
     uint8_t opacity_ = 255;
     bool cascadeOpacity_ = true;
+    bool localView_ = false;
+
+    // Something about this node that shows changed: a kept drawing around it is out of date.
+    void changed() {
+        for (Node* n = this; n && !n->stale_; n = n->parent_) n->stale_ = true;
+    }
+    // Whether the transform changed since nodeToParentTransform() last worked it out.
+    bool isTransformDirty() const { return transformDirty_; }
+    // Where a node that draws no children shows, in the space its parent hands to visit(), valid
+    // until the node moves (a turn about its anchor aside: the bounds must allow for it) or changes
+    // what it shows. A parent that is a local view then skips it unvisited while that is off screen.
+    void keepViewBounds(const Rect& bounds) {
+        viewBounds_ = bounds;
+        viewBoundsValid_ = true;
+    }
+    void dropViewBounds() { viewBoundsValid_ = false; }
+    bool hasViewBounds() const { return viewBoundsValid_; }
 
 private:
     mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
@@ -151,6 +197,15 @@ private:
     unsigned arrival_ = 0;      // order of arrival among siblings
     unsigned nextArrival_ = 0;  // counter handed to children
     bool childrenDirty_ = false;
+    bool viewBoundsValid_ = false;
+    Rect viewBounds_;
+    // Kept drawing: whether anything in the subtree changed since it was last kept (set on every
+    // node up to the first that already knows), and what a keeping node drew.
+    struct Kept;
+    bool stale_ = true;
+    std::unique_ptr<Kept> kept_;
+    void visitChildren(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
+    bool visitKept(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
     void* userData_ = nullptr;
 };
 

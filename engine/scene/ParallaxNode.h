@@ -22,6 +22,8 @@ public:
     Vec2 absolutePosition() const;
 
     void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
 
     ParallaxNode() = default;
 

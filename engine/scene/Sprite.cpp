@@ -37,6 +37,7 @@ bool Sprite::initWithFile(const std::string& file) {
 bool Sprite::initWithTexture(Texture* texture, Rect rectInPoints) {
     init();
     texture_.reset(texture);
+    invalidateQuad();
     if (rectInPoints.size.width <= 0 && rectInPoints.size.height <= 0 && texture) {
         rectInPoints = Rect(0, 0, texture->contentSize().width, texture->contentSize().height);
     }
@@ -46,11 +47,13 @@ bool Sprite::initWithTexture(Texture* texture, Rect rectInPoints) {
 
 void Sprite::setTexture(Texture* texture) {
     texture_.reset(texture);
+    invalidateQuad();
     Size s = texture ? texture->contentSize() : Size{};
     setTextureRect(Rect(0, 0, s.width, s.height));
 }
 
 void Sprite::setTextureRect(const Rect& rectInPoints) {
+    invalidateQuad();
     rect_ = rectInPoints;
     setContentSize(rect_.size);
     // Texture coordinates: v runs down the picture (rows are stored top first). Worked out here,
@@ -66,12 +69,17 @@ void Sprite::setTextureRect(const Rect& rectInPoints) {
     }
 }
 
+void Sprite::placeQuad(const Affine& m, Vertex out[4]) const {
+    const float w = contentSize_.width, h = contentSize_.height;
+    const Vec2 across{m.a * w, m.b * w}, up{m.c * h, m.d * h};
+    out[0].pos = {m.tx, m.ty};
+    out[1].pos = out[0].pos + across;
+    out[2].pos = out[0].pos + up;
+    out[3].pos = out[1].pos + up;
+}
+
 void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
-    float w = contentSize_.width, h = contentSize_.height;
-    out[0].pos = m.apply({0, 0});
-    out[1].pos = m.apply({w, 0});
-    out[2].pos = m.apply({0, h});
-    out[3].pos = m.apply({w, h});
+    placeQuad(m, out);
 
     float u0 = uvTopLeft_.x, u1 = uvBottomRight_.x, vTop = uvTopLeft_.y, vBottom = uvBottomRight_.y;
     if (flipX_) std::swap(u0, u1);
@@ -89,31 +97,58 @@ void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) con
 }
 
 void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
-    // A sprite without children lies within a circle around its anchor: when that circle is off
-    // screen, neither its transform (a rotating coin's sine and cosine) nor its quad is worked out.
-    if (getChildren().empty() && isVisible()) {
+    if (!isVisible()) return;
+    if (!getChildren().empty() || isLocalView()) {
+        Node::visit(r, parentToWorld, parentOpacity);
+        return;
+    }
+    // A sprite without children lies within a circle around its anchor, however it turns: when
+    // its transform must be worked out again (a rotating coin's sine and cosine) and that circle
+    // is off screen, it is not. The circle is kept as the sprite's bounds in its view (so a coin
+    // off screen is not even visited while it only turns), and an unchanged transform costs
+    // nothing: the quad of the last draw is kept.
+    // (A sprite drawn last frame, the bike's parts, is most likely on screen again: the test is
+    // left to its quad.)
+    if ((isTransformDirty() || !hasViewBounds()) && !drewLast_) {
         const float w = contentSize_.width, h = contentSize_.height;
         const Vec2 ap{anchor_.x * w, anchor_.y * h};
         const float rx = std::fabs(scaleX_) * std::max(std::fabs(ap.x), std::fabs(w - ap.x));
         const float ry = std::fabs(scaleY_) * std::max(std::fabs(ap.y), std::fabs(h - ap.y));
         const Affine& m = parentToWorld;
-        // (Squares, not hypot: this runs for every sprite of the track each frame.)
+        // (Squares, not hypot: this runs for every sprite of the track that moves.)
         const float k2 = std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d);
         const float margin = drawMargin() * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
         const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * std::sqrt(k2);
         const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
-        if (!r.isVisible(Rect{at.x - radius, at.y - radius, 2 * radius, 2 * radius})) return;
+        const Rect circle{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
+        keepViewBounds(circle);
+        if (!r.isVisible(circle)) return;
     }
-    Node::visit(r, parentToWorld, parentOpacity);
+    const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
+    draw(r, parentToWorld * nodeToParentTransform(), worldOpacity);
 }
 
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
     // No picture, nothing to draw (a missing file or an empty label); nor off screen.
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
-    if (!r.isVisible(nodeToWorld.applyToBounds(Rect{0, 0, contentSize_.width, contentSize_.height}))) return;
-    Vertex quad[4];
-    buildQuad(nodeToWorld, worldOpacity, quad);
-    r.drawQuad(texture_.get(), quad, blend_);
+    const QuadKept kept = quadKept(nodeToWorld, worldOpacity);
+    if (kept != QuadKept::Whole) {
+        if (kept == QuadKept::Look)
+            placeQuad(nodeToWorld, quad_);  // moved: the picture and colour are as they were
+        else
+            buildQuad(nodeToWorld, worldOpacity, quad_);
+        float x0 = quad_[0].pos.x, x1 = x0, y0 = quad_[0].pos.y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, quad_[i].pos.x);
+            x1 = std::max(x1, quad_[i].pos.x);
+            y0 = std::min(y0, quad_[i].pos.y);
+            y1 = std::max(y1, quad_[i].pos.y);
+        }
+        quadBounds_ = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    drewLast_ = r.isVisible(quadBounds_);
+    if (!drewLast_) return;
+    r.drawQuad(texture_.get(), quad_, blend_);
 }
 
 }  // namespace rl

@@ -30,16 +30,35 @@ public:
     void setTextureRect(const Rect& rectInPoints);
     const Rect& getTextureRect() const { return rect_; }
 
-    void setFlipX(bool f) { flipX_ = f; }
-    void setFlipY(bool f) { flipY_ = f; }
+    void setFlipX(bool f) {
+        flipX_ = f;
+        invalidateQuad();
+    }
+    void setFlipY(bool f) {
+        flipY_ = f;
+        invalidateQuad();
+    }
+    void setColor(Color3B c) override {
+        Node::setColor(c);
+        invalidateQuad();
+    }
+    void setContentSize(Size s) override {
+        Node::setContentSize(s);
+        invalidateQuad();
+    }
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
-    void setBlendMode(BlendMode b) { blend_ = b; }
+    void setBlendMode(BlendMode b) {
+        blend_ = b;
+        changed();
+    }
     BlendMode getBlendMode() const { return blend_; }
 
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
     void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
+    // Only the corners of that quad.
+    void placeQuad(const Affine& nodeToWorld, Vertex out[4]) const;
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
     void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
@@ -48,12 +67,44 @@ public:
 protected:
     // How far (points) what draw() shows may reach beyond the content size.
     virtual float drawMargin() const { return 0; }
+    // What the last draw handed in is out of date (its picture, part, flip, colour or size changed).
+    void invalidateQuad() {
+        quadValid_ = false;
+        dropViewBounds();
+        changed();
+    }
+    // What of the last draw's vertices still holds for this transform and opacity: all of them,
+    // their texture coordinates and colours only (the sprite moved), or nothing. What does not is
+    // taken as worked out again for them by the caller.
+    enum class QuadKept { Whole, Look, Nothing };
+    QuadKept quadKept(const Affine& nodeToWorld, uint8_t worldOpacity) {
+        const QuadKept k = !quadValid_ || worldOpacity != quadOpacity_ ? QuadKept::Nothing
+                           : nodeToWorld == quadTransform_            ? QuadKept::Whole
+                                                                      : QuadKept::Look;
+        quadValid_ = true;
+        quadTransform_ = nodeToWorld;
+        quadOpacity_ = worldOpacity;
+        return k;
+    }
+    bool quadHolds(const Affine& nodeToWorld, uint8_t worldOpacity) {
+        return quadKept(nodeToWorld, worldOpacity) == QuadKept::Whole;
+    }
 
     RefPtr<Texture> texture_;
     Rect rect_;
     Vec2 uvTopLeft_{0, 0}, uvBottomRight_{1, 1};  // of rect_ in texture_, kept by setTextureRect
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Premultiplied;
+
+private:
+    // The last draw's quad and its bounds: a sprite that did not move in its view (the track's
+    // objects under a moving camera) hands the same vertices in again.
+    Vertex quad_[4];
+    Rect quadBounds_;
+    Affine quadTransform_;
+    uint8_t quadOpacity_ = 0;
+    bool quadValid_ = false;
+    bool drewLast_ = false;  // whether the last draw was on screen
 };
 
 }  // namespace rl

@@ -79,6 +79,8 @@ ZoomButton* mainSceneHud::addColumnBoard(const char* picture, const char* text, 
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(item));
     const float height = item->getContentSize().height;
     menu->setPosition(kColumnX * win.width, kColumnTop * win.height - kBoardPitch * slot * height);
+    // A board changes only when its number does (or it is pressed): drawn from what it kept.
+    menu->setKeepsDrawing(true);
     addChild(menu);
     return item;
 }
@@ -244,9 +246,12 @@ void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
 void mainSceneHud::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
     if (!wayShown || !raceLayer || raceLayer->wayPointCount < 2) return;
     const int n = std::min(raceLayer->wayPointCount, static_cast<int>(TrackObjects::kMaxWayPoints));
-    rl::Vec2 points[TrackObjects::kMaxWayPoints];
-    for (int i = 0; i < n; ++i) points[i] = nodeToWorld.apply(raceLayer->wayPoints[i]);
-    r.drawLineStrip(points, n, kOutlineWidth, kOutlineColor);
+    if (static_cast<int>(wayDrawn.size()) != n || !(nodeToWorld == wayDrawnWith)) {
+        wayDrawn.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) wayDrawn[static_cast<std::size_t>(i)] = nodeToWorld.apply(raceLayer->wayPoints[i]);
+        wayDrawnWith = nodeToWorld;
+    }
+    r.drawLineStrip(wayDrawn.data(), n, kOutlineWidth, kOutlineColor);
 }
 
 void mainSceneHud::actionNod(rl::Ref*) {}

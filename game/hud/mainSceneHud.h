@@ -63,6 +63,8 @@ public:
     static std::string coinsMessageText(int amount);
     // The track's miniature (the race layer's way points) under the progress marker.
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
     // The level, coin and clock boards' callbacks: the boards only show.
     void actionNod(rl::Ref* sender = nullptr);
     void actionGetCoins(rl::Ref* sender = nullptr);
@@ -95,6 +97,10 @@ public:
     rl::Sprite* progressMarker = nullptr;
     PauseLayer* pauseLayer = nullptr;              // the open pause menu; the menu clears it when it resumes
     bool wayShown = true;                          // whether draw() lays the track's miniature over the bar
+    // The miniature as last drawn, and the transform it was drawn with: the HUD does not move, so
+    // it is worked out once.
+    std::vector<rl::Vec2> wayDrawn;
+    rl::Affine wayDrawnWith;
     std::vector<rl::RefPtr<rl::LabelTTF>> warmed;  // the messages' text, rasterised ahead
     // All null in tilt mode.
     rl::ControlButton* accelerateButton = nullptr;

@@ -99,6 +99,8 @@ mainSceneLayer::~mainSceneLayer() {
 
 bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     if (!rl::Layer::init()) return false;
+    // The camera moves this layer; what lies in it keeps its vertices from frame to frame.
+    setLocalView(true);
     // The race's own seed: what the screens before it drew from the generator makes no difference,
     // and a recorded race starts from the seed it had.
     raceSeed = static_cast<unsigned>(std::rand());

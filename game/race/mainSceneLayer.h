@@ -67,6 +67,8 @@ public:
     void clockIt(float dt);
     void followMoto();
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
     // Sprites to their bodies, the floating drums' lift, hazards fallen out of the world removed.
     void syncSprites();
     // The point on screen of a node of this layer (where the HUD shows a coin change).

@@ -52,6 +52,8 @@ public:
     rl::Texture* getBorderTexture() const { return borderTexture.get(); }
 
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
 
     // The band along the closed polygon points[0..count) (pixels) with texture period T points:
     // 9 vertices per point for two points or more. Returns the number of vertices written; out

@@ -22,6 +22,8 @@ public:
     float topAt(float x) const;
     void update(float dt) override;
     void draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t worldOpacity) override;
+    // What it draws follows more than its own setters: never kept.
+    bool drawsOnlyWhatItHolds() const override { return false; }
 
     const std::vector<rl::Vertex>& vertices() const { return triangles_; }
     rl::Texture* texture() const { return texture_.get(); }

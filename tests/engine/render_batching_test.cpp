@@ -105,6 +105,27 @@ TEST(Batching, FlushesWhenTheBatchIsFull) {
     a->release();
 }
 
+TEST(Batching, AViewCullsInItsOwnSpaceAndStartsABatchOfItsOwn) {
+    auto* a = new Texture("a", 4, 4, 1, 0);
+    NullRenderer r;
+    r.beginFrame(100, 100, {100, 100}, {});
+    Vertex q[4];
+    quadAt(0, q);
+    r.drawQuad(a, q, BlendMode::Premultiplied);
+    EXPECT_FALSE(r.isVisible(Rect{1000, 0, 10, 10}));
+    r.pushView(Affine{2, 0, 0, 2, -2000, 0});  // the design area is 1000..1050 × 0..50 in the view
+    EXPECT_TRUE(r.isVisible(Rect{1000, 0, 10, 10}));
+    EXPECT_FALSE(r.isVisible(Rect{0, 0, 10, 10}));
+    r.drawQuad(a, q, BlendMode::Premultiplied);  // same texture, but another transform: a new batch
+    r.drawQuad(a, q, BlendMode::Premultiplied);
+    r.popView();
+    EXPECT_TRUE(r.isVisible(Rect{0, 0, 10, 10}));
+    r.drawQuad(a, q, BlendMode::Premultiplied);
+    r.endFrame();
+    EXPECT_EQ(r.lastFrameStats().drawCalls, 3);
+    a->release();
+}
+
 TEST(Batching, EachFrameCountsAfresh) {
     NullRenderer r;
     Vertex q[4];

@@ -164,3 +164,51 @@ TEST_F(LabelTest, AGlyphRunLaysOutNumbersFromCharactersRasterisedOnce) {
     EXPECT_EQ(run->rasterizeCount(), warmed + 1);
     ASSERT_NE(run->getTexture(), nullptr);
 }
+
+// A label keeps the quads of its last draw while it neither moves nor changes: a new text, colour
+// or rim shows in the next frame exactly as on a label made afresh that way.
+TEST_F(LabelTest, KeptQuadsFollowEveryChangeOfTheLabel) {
+    struct Case {
+        const char* what;
+        void (*change)(LabelTTF*);
+    };
+    const Case cases[] = {
+        {"text", [](LabelTTF* l) { l->setString("88"); }},
+        {"colour", [](LabelTTF* l) { l->setColor({10, 200, 30}); }},
+        {"rim", [](LabelTTF* l) { l->setOutline({40, 20, 0}, 2); }},
+        {"opacity", [](LabelTTF* l) { l->setOpacity(90); }},
+        {"position", [](LabelTTF* l) { l->setPosition(120, 60); }},
+    };
+    for (bool glyphs : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (glyphs ? ", glyph run" : ", whole text"));
+            auto make = [&] {
+                LabelTTF* l = LabelTTF::create("57", kFont, 20);
+                l->setGlyphRun(glyphs);
+                l->setPosition(100, 50);
+                return l;
+            };
+            LabelTTF* kept = make();
+            for (int i = 0; i < 2; ++i) {
+                renderer.quads.clear();
+                kept->visit(renderer, Affine::identity(), 255);
+            }
+            c.change(kept);
+            renderer.quads.clear();
+            kept->visit(renderer, Affine::identity(), 255);
+            const auto got = renderer.quads;
+            LabelTTF* fresh = make();
+            c.change(fresh);
+            renderer.quads.clear();
+            fresh->visit(renderer, Affine::identity(), 255);
+            ASSERT_EQ(got.size(), renderer.quads.size());
+            for (std::size_t q = 0; q < got.size(); ++q) {
+                EXPECT_EQ(got[q].texture, renderer.quads[q].texture);
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(got[q].v[i].pos, renderer.quads[q].v[i].pos);
+                    EXPECT_EQ(got[q].v[i].color, renderer.quads[q].v[i].color);
+                }
+            }
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include "base/Ref.h"
 #include "platform/SdlPlatform.h"
 #include "render/GlRenderer.h"
+#include "render/NullRenderer.h"
 #include "render/TextureCache.h"
 #include "scene/Node.h"
 #include "scene/Sprite.h"
@@ -192,4 +193,191 @@ TEST(SpriteGlTest, PictureIsUprightAndFlipsOnScreen) {
     root->release();
     AutoreleasePool::drain();
     TextureCache::instance().removeAll();
+}
+
+// A sprite keeps the quad of its last draw while nothing about it changes: every change must show
+// in the next frame exactly as a sprite made afresh in that state draws it.
+TEST_F(SpriteTest, AKeptQuadFollowsEveryChangeOfTheSprite) {
+    struct Case {
+        const char* what;
+        void (*change)(Sprite*, Node* parent, Texture* other);
+    };
+    const std::vector<Case> cases = {
+        {"colour", [](Sprite* s, Node*, Texture*) { s->setColor({255, 0, 0}); }},
+        {"opacity", [](Sprite* s, Node*, Texture*) { s->setOpacity(100); }},
+        {"parent's opacity", [](Sprite*, Node* p, Texture*) { p->setOpacity(50); }},
+        {"flip", [](Sprite* s, Node*, Texture*) { s->setFlipX(true); }},
+        {"texture rect", [](Sprite* s, Node*, Texture*) { s->setTextureRect(Rect(8, 4, 16, 8)); }},
+        {"texture", [](Sprite* s, Node*, Texture* other) { s->setTexture(other); }},
+        {"content size", [](Sprite* s, Node*, Texture*) { s->setContentSize({20, 10}); }},
+        {"position", [](Sprite* s, Node*, Texture*) { s->setPosition(30, 40); }},
+        {"rotation", [](Sprite* s, Node*, Texture*) { s->setRotation(30); }},
+        {"parent moved", [](Sprite*, Node* p, Texture*) { p->setPosition(5, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->removeAllChildren();
+        Node* parent = Node::create();
+        Sprite* kept = Sprite::createWithTexture(tex);
+        kept->setPosition(100, 50);
+        parent->addChild(kept);
+        root->addChild(parent);
+        drawAll();
+        drawAll();  // the second frame draws what it kept
+        c.change(kept, parent, tex2x);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        const auto got = renderer.quads[0];
+
+        root->removeAllChildren();
+        Node* freshParent = Node::create();
+        Sprite* fresh = Sprite::createWithTexture(tex);
+        fresh->setPosition(100, 50);
+        freshParent->addChild(fresh);
+        root->addChild(freshParent);
+        c.change(fresh, freshParent, tex2x);
+        drawAll();
+        ASSERT_EQ(renderer.quads.size(), 1u);
+        const auto want = renderer.quads[0];
+        EXPECT_EQ(got.texture, want.texture);
+        for (int i = 0; i < 4; ++i) {
+            expectPoint(got.v[i].pos, want.v[i].pos);
+            expectPoint(got.v[i].uv, want.v[i].uv);
+            EXPECT_EQ(got.v[i].color, want.v[i].color);
+        }
+    }
+}
+
+// A node that keeps a local view hands its children's quads in its own space and its transform to
+// the renderer; renderers without views still get the world positions.
+TEST_F(SpriteTest, ALocalViewHandsInLocalPositionsAndItsTransform) {
+    struct ViewRecorder : test::RecordingRenderer {
+        bool keepsViews() const override { return true; }
+        void pushView(const Affine& m) override { views.push_back(m); }
+        void popView() override { ++pops; }
+        std::vector<Affine> views;
+        int pops = 0;
+    };
+    Node* world = Node::create();
+    world->setLocalView(true);
+    world->setPosition(-1000, 20);
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setPosition(1100, 50);
+    world->addChild(s);
+    root->addChild(world);
+
+    ViewRecorder views;
+    root->visit(views, Affine::identity(), 255);
+    ASSERT_EQ(views.quads.size(), 1u);
+    ASSERT_EQ(views.views.size(), 1u);
+    EXPECT_EQ(views.pops, 1);
+    expectPoint(views.quads[0].v[0].pos, {1068, 34});
+    expectPoint(views.views[0].apply(views.quads[0].v[0].pos), {68, 54});
+
+    drawAll();  // the plain recorder keeps no views
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    expectPoint(renderer.quads[0].v[0].pos, {68, 54});
+}
+
+namespace {
+// A null renderer that keeps the vertices of every draw call of the frame.
+struct SubmittedVertices : NullRenderer {
+    std::vector<Vertex> got;
+    void frame(Node* root) {
+        got.clear();
+        beginFrame(200, 100, {200, 100}, {});
+        root->visit(*this, Affine::identity(), 255);
+        endFrame();
+    }
+    void submitQuads(const Texture*, BlendMode, const Vertex* v, int quads) override {
+        got.insert(got.end(), v, v + static_cast<std::size_t>(quads) * 4);
+    }
+};
+
+void expectSameVertices(const std::vector<Vertex>& got, const std::vector<Vertex>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        expectPoint(got[i].pos, want[i].pos);
+        expectPoint(got[i].uv, want[i].uv);
+        EXPECT_EQ(got[i].color, want[i].color) << i;
+    }
+}
+}  // namespace
+
+// A subtree that keeps its drawing hands in what it drew while nothing in it changes; any change
+// anywhere in it (a hidden child shown, a child added, a grandchild moved, its own transform or
+// opacity) shows in the next frame exactly as a subtree built afresh that way draws it.
+TEST_F(SpriteTest, AKeptDrawingFollowsEveryChangeInItsSubtree) {
+    struct Tree {
+        Node* parent;
+        Node* board;
+        Sprite* a;
+        Sprite* hidden;
+        Node* inner;
+        Sprite* deep;
+    };
+    auto build = [&](Texture* t, Texture* t2) {
+        Tree tr;
+        tr.parent = Node::create();
+        tr.board = Node::create();
+        tr.board->setKeepsDrawing(true);
+        tr.board->setPosition(20, 10);
+        tr.a = Sprite::createWithTexture(t);
+        tr.a->setPosition(40, 30);
+        tr.hidden = Sprite::createWithTexture(t2);
+        tr.hidden->setVisible(false);
+        tr.inner = Node::create();
+        tr.inner->setKeepsDrawing(true);  // one kept drawing inside another
+        tr.deep = Sprite::createWithTexture(t);
+        tr.deep->setPosition(80, 20);
+        tr.inner->addChild(tr.deep);
+        tr.board->addChild(tr.a);
+        tr.board->addChild(tr.hidden);
+        tr.board->addChild(tr.inner);
+        tr.parent->addChild(tr.board);
+        return tr;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Tree&, Texture*);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree&, Texture*) {}},
+        {"colour", [](Tree& t, Texture*) { t.a->setColor({0, 255, 0}); }},
+        {"hidden child shown", [](Tree& t, Texture*) { t.hidden->setVisible(true); }},
+        {"grandchild moved", [](Tree& t, Texture*) { t.deep->setPosition(90, 25); }},
+        {"grandchild's picture", [](Tree& t, Texture* other) { t.deep->setTexture(other); }},
+        {"child added", [](Tree& t, Texture* other) { t.inner->addChild(Sprite::createWithTexture(other)); }},
+        {"child removed", [](Tree& t, Texture*) { t.board->removeChild(t.a); }},
+        {"z order", [](Tree& t, Texture*) { t.board->reorderChild(t.a, 5); }},
+        {"board moved", [](Tree& t, Texture*) { t.board->setScale(1.5f); }},
+        {"parent's opacity", [](Tree& t, Texture*) { t.parent->setOpacity(120); }},
+        {"parent moved", [](Tree& t, Texture*) { t.parent->setPosition(3, 4); }},
+    };
+    SubmittedVertices r;
+    TextureCache::instance().setRenderer(&r);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        root->removeAllChildren();
+        Tree kept = build(tex, tex2x);
+        kept.hidden->setPosition(10, 60);
+        root->addChild(kept.parent);
+        r.frame(root);
+        r.frame(root);  // drawn from what was kept
+        c.change(kept, tex2x);
+        r.frame(root);
+        const std::vector<Vertex> got = r.got;
+
+        root->removeAllChildren();
+        Tree fresh = build(tex, tex2x);
+        fresh.hidden->setPosition(10, 60);
+        fresh.board->setKeepsDrawing(false);
+        fresh.inner->setKeepsDrawing(false);
+        root->addChild(fresh.parent);
+        c.change(fresh, tex2x);
+        r.frame(root);
+        expectSameVertices(got, r.got);
+    }
+    root->removeAllChildren();
+    TextureCache::instance().setRenderer(&renderer);
 }
