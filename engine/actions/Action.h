@@ -42,7 +42,8 @@ class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ + kActionEpsilon >= duration_; }
+    // Final: the steps of timed actions ask it every frame, and a direct call costs least.
+    bool isDone() const final { return elapsed_ + kActionEpsilon >= duration_; }
     float getElapsed() const { return elapsed_; }
 
 protected:

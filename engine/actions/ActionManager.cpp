@@ -1,7 +1,8 @@
 // The action manager: runs every action on its target once a frame, in the order they were added.
 //
 // It holds one reference to each action and one to its target while the action runs. Each frame
-// walks the entries in place; an action stopped meanwhile is marked dead and skipped.
+// walks the entries in place; an action stopped meanwhile is marked dead and skipped, and its
+// references are let go after the walk, so nothing a step uses is freed under it.
 #include <algorithm>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct ActionManager::Impl {
     // marked dead, and leaves the list after the walk.
     bool walking = false;
     bool diedWhileWalking = false;
+    std::vector<Doomed> released;  // killed during the walk, released after it
 
     void setPaused(const Node* target, bool on) {
         for (Entry& e : entries)
@@ -54,9 +56,24 @@ struct ActionManager::Impl {
         // A stopped action does nothing more, even when it is stopped from inside its own step.
         for (std::size_t i = 0; i < n; ++i)
             if (doomed[i].action->getTarget()) doomed[i].action->stop();
+        if (walking) {
+            released.insert(released.end(), doomed, doomed + n);
+            return;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             doomed[i].action->release();
             doomed[i].target->release();
+        }
+    }
+    // After the outermost walk: what died during it goes (releasing may kill more, which goes too).
+    void releaseKilled() {
+        while (!released.empty()) {
+            std::vector<Doomed> batch;
+            batch.swap(released);
+            for (const Doomed& d : batch) {
+                d.action->release();
+                d.target->release();
+            }
         }
     }
     void kill(const std::vector<Doomed>& doomed) { kill(doomed.data(), doomed.size()); }
@@ -148,24 +165,20 @@ void ActionManager::update(float dt) {
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
         if (!entries[i].alive || entries[i].paused) continue;
-        // Hold both while stepping: the step may call code that stops this action or frees the node.
+        // Both stay alive through the step: whatever it stops is released after the walk.
         Action* a = entries[i].action;
-        Node* n = entries[i].target;
-        a->retain();
-        n->retain();
         a->step(dt);
         // The step may have run actions (moving the list) or stopped this one.
         if (entries[i].alive && a->isDone()) {
-            const Doomed d{a, n};
+            const Doomed d{a, entries[i].target};
             impl_->kill(&d, 1);
         }
-        n->release();
-        a->release();
     }
     impl_->walking = nested;
     if (!nested && impl_->diedWhileWalking) {
         impl_->diedWhileWalking = false;
         std::erase_if(entries, [](const Entry& x) { return !x.alive; });
+        impl_->releaseKilled();
     }
 }
 

@@ -91,7 +91,7 @@ void RaceBodies::destroy(b2World* world, b2Body* body) {
     std::erase(moving_, body);
     std::erase_if(pickups_, [body](const Pickup& p) { return p.body == body; });
     for (int i = 0; i < radiusCount_; ++i)
-        if (radii_[i].body == body) radii_[i] = radii_[--radiusCount_];
+        if (radii_[i].body == body) radiusCount_ = 0;  // measured again on the next look
     bodyCount_ = world->GetBodyCount();
     firstBody_ = world->GetBodyList();
     stale_ = false;
@@ -116,23 +116,26 @@ const std::vector<b2Body*>& RaceBodies::pickupsMeeting(const b2AABB& reach) {
 // ---- the bike's reach
 
 bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        const b2Body* b = bodies[i];
-        if (!b) continue;
-        float radius = -1;
-        int k = 0;
-        while (k < radiusCount_ && (radii_[k].body != b || radii_[k].fixtures != b->GetFixtureList())) ++k;
-        if (k < radiusCount_) {
-            radius = radii_[k].radius;
-        } else {
-            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+    // The same bodies as last time (the bike's, every frame) keep their radii.
+    bool same = count == radiusCount_;
+    for (int i = 0; same && i < count; ++i)
+        same = radii_[i].body == bodies[i] && (!bodies[i] || radii_[i].fixtures == bodies[i]->GetFixtureList());
+    if (!same) {
+        radiusCount_ = std::min(count, kMaxRadii);
+        for (int i = 0; i < radiusCount_; ++i) {
+            const b2Body* b = bodies[i];
+            float radius = -1;
+            for (const b2Fixture* f = b ? b->GetFixtureList() : nullptr; f; f = f->GetNext())
                 radius = std::max(radius, shapeRadius(f->GetShape()));
             if (radius >= 0) radius = radius * 1.001f + kReachSlack;
-            if (radiusCount_ < kMaxRadii) radii_[radiusCount_++] = {b, b->GetFixtureList(), radius};
+            radii_[i] = {b, b ? b->GetFixtureList() : nullptr, radius};
         }
+    }
+    bool any = false;
+    for (int i = 0; i < radiusCount_; ++i) {
+        const float radius = radii_[i].radius;
         if (radius < 0) continue;
-        const b2Vec2 p = b->GetPosition();
+        const b2Vec2 p = radii_[i].body->GetPosition();
         const b2Vec2 lo{p.x - radius, p.y - radius}, hi{p.x + radius, p.y + radius};
         if (any) {
             reach.lowerBound = b2Min(reach.lowerBound, lo);

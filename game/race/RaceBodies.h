@@ -30,7 +30,8 @@ public:
 
     // --- the bike's reach
     // A box sure to hold every fixture of the bodies (each body's fixtures lie within a radius of
-    // its origin, measured once a body); false when none has a fixture.
+    // its origin, measured once a body); false when none has a fixture. At most kMaxRadii bodies.
+    static constexpr int kMaxRadii = 16;  // more than the bike has parts
     bool reachOf(b2Body* const* bodies, int count, b2AABB& reach);
 
     // b2DestructionListener
@@ -57,12 +58,12 @@ private:
     bool stale_ = true;
     bool fullSyncDue_ = false;
 
+    // The bodies of the last reachOf, in its order.
     struct Radius {
         const b2Body* body;
         const b2Fixture* fixtures;
         float radius;  // < 0: no fixture
     };
-    static constexpr int kMaxRadii = 16;
     Radius radii_[kMaxRadii] = {};
     int radiusCount_ = 0;
 };

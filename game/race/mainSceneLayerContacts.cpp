@@ -2,6 +2,7 @@
 // rider's head and body, which beyond what his gear allows wreck the bike.
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,7 @@ void mainSceneLayer::handleCollision() {
 void mainSceneLayer::recordPickupContacts() {
     if (!contactListener || !moto || raceOver) return;
     b2Body* parts[9] = {moto->body, moto->rearWheelBody, moto->frontWheelBody};
+    static_assert(std::size(parts) <= RaceBodies::kMaxRadii);
     int partCount = 3;
     for (const auto* p : {&moto->riderHead, &moto->riderBody, &moto->riderArmUp, &moto->riderArmDown,
                           &moto->riderLegUp, &moto->riderLegDown})
