@@ -119,7 +119,8 @@ bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
     // The same bodies as last time (the bike's, every frame) keep their radii.
     bool same = count == radiusCount_;
     for (int i = 0; same && i < count; ++i)
-        same = radii_[i].body == bodies[i] && (!bodies[i] || radii_[i].fixtures == bodies[i]->GetFixtureList());
+        same =
+            radii_[i].body == bodies[i] && (!bodies[i] || radii_[i].fixtures == bodies[i]->GetFixtureList());
     if (!same) {
         radiusCount_ = std::min(count, kMaxRadii);
         for (int i = 0; i < radiusCount_; ++i) {
