@@ -133,19 +133,22 @@ bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
         }
     }
     bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < radiusCount_; ++i) {
-        const float radius = radii_[i].radius;
-        if (radius < 0) continue;
-        const b2Vec2 p = radii_[i].body->GetPosition();
-        const b2Vec2 lo{p.x - radius, p.y - radius}, hi{p.x + radius, p.y + radius};
-        if (any) {
-            reach.lowerBound = b2Min(reach.lowerBound, lo);
-            reach.upperBound = b2Max(reach.upperBound, hi);
-        } else {
-            reach.lowerBound = lo;
-            reach.upperBound = hi;
+        const float r = radii_[i].radius;
+        if (r < 0) continue;
+        const b2Vec2& p = radii_[i].body->GetPosition();
+        if (!any) {
+            x0 = p.x - r, y0 = p.y - r, x1 = p.x + r, y1 = p.y + r;
             any = true;
+            continue;
         }
+        x0 = std::min(x0, p.x - r);
+        y0 = std::min(y0, p.y - r);
+        x1 = std::max(x1, p.x + r);
+        y1 = std::max(y1, p.y + r);
     }
+    reach.lowerBound.Set(x0, y0);
+    reach.upperBound.Set(x1, y1);
     return any;
 }
