@@ -161,9 +161,10 @@ void ActionManager::update(float dt) {
     // Walked in place; actions run during the walk start stepping next frame.
     const bool nested = impl_->walking;
     impl_->walking = true;
+    // The list only grows during the walk (the dead leave after it), so the first `count` stay.
     std::vector<Entry>& entries = impl_->entries;
     const std::size_t count = entries.size();
-    for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (!entries[i].alive || entries[i].paused) continue;
         // Both stay alive through the step: whatever it stops is released after the walk.
         Action* a = entries[i].action;
