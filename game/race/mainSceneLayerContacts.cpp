@@ -180,7 +180,8 @@ void mainSceneLayer::recordPickupContacts() {
         };
         if (boxesComplete) {
             for (int k = 0; k < fixtureCount; ++k)
-                if (b2TestOverlap(fixtures[k].box, reachOfCoin)) record(fixtures[k].part, fixtures[k].fixture);
+                if (b2TestOverlap(fixtures[k].box, reachOfCoin))
+                    record(fixtures[k].part, fixtures[k].fixture);
         } else {
             for (int i = 0; i < partCount; ++i) {
                 if (!parts[i]) continue;
