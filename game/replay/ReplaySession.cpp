@@ -413,7 +413,8 @@ void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
         // application still hears of going to the background and coming back. The keys that stand
         // for the race's buttons are no taps: one held as the played race binds it presses anew.
         bool skipAsked = false;
-        std::vector<rl::InputEvent> played;
+        std::vector<rl::InputEvent>& played = played_;  // the buffer swapped out last frame
+        played.clear();
         for (const rl::InputEvent& e : events) {
             if (e.kind == Kind::Background || e.kind == Kind::Foreground) played.push_back(e);
             const bool tap = e.kind == Kind::TouchDown && e.id < rl::KeyTouchMap::kFirstFingerId;

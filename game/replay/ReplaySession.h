@@ -132,6 +132,7 @@ private:
     bool playAwaitingEntry_ = false;  // built, not yet on screen
     bool playFinishing_ = false;      // the result screen is on its way
     bool quitAfterPlaying_ = false;
+    std::vector<rl::InputEvent> played_;  // the played frame's events, kept for the capacity
     GameState* ownProfile_ = nullptr;  // the player's own, while a copy stands in for it
     std::unique_ptr<GameManager> savedGame_;
     float savedDesignWidth_ = 0, savedDesignHeight_ = 0;
