@@ -69,13 +69,13 @@ struct Scheduler::Impl {
     }
     // Timers die outside container operations: a callback's captures may free a node whose
     // destructor unschedules from this scheduler.
-    void removeTimer(const std::shared_ptr<Timer>& t) {
+    void removeTimer(Timer* t) {
         t->alive = false;
         if (walking) {
             unsettled = true;
             return;
         }
-        auto it = std::find(timers.begin(), timers.end(), t);
+        auto it = std::find_if(timers.begin(), timers.end(), [t](const auto& p) { return p.get() == t; });
         if (it != timers.end()) timers.erase(it);
     }
     bool hasEntries(const Node* n) const {
@@ -170,7 +170,7 @@ void Scheduler::schedule(Node* target, std::function<void(float)> cb, const std:
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& t : impl_->timers) {
         if (t->alive && t->target == target && t->key == key) {
-            impl_->removeTimer(t);
+            impl_->removeTimer(t.get());
             return;
         }
     }
@@ -202,6 +202,11 @@ void Scheduler::unscheduleAllTargets() {
     for (auto& u : updates) u->alive = false;
     for (auto& u : added) u->alive = false;
     for (auto& t : timers) t->alive = false;
+    // A walk may be running one of the timers: they die after it.
+    if (impl_->walking) {
+        for (auto& t : timers) impl_->graveyard.push_back(std::move(t));
+        impl_->unsettled = true;
+    }
 }  // the old entries die here, the scheduler already empty
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -236,7 +241,8 @@ void Scheduler::update(float frameDt) {
     const float dt = frameDt * timeScale_;
 
     // Walked in place: an entry scheduled during the walk waits for the next frame, one
-    // unscheduled is skipped. The shared pointer keeps an entry alive while its callback runs.
+    // unscheduled is skipped. No timer dies during the walk (the dead wait for settle()), so
+    // each is used by plain pointer while its callback runs.
     impl_->walking = true;
     const std::size_t updateCount = impl_->updates.size();
     for (std::size_t i = 0; i < updateCount && i < impl_->updates.size(); ++i) {
@@ -250,8 +256,8 @@ void Scheduler::update(float frameDt) {
 
     const std::size_t timerCount = impl_->timers.size();
     for (std::size_t i = 0; i < timerCount && i < impl_->timers.size(); ++i) {
-        if (!impl_->timers[i]->alive || impl_->timers[i]->paused) continue;
-        std::shared_ptr<Timer> t = impl_->timers[i];
+        Timer* t = impl_->timers[i].get();
+        if (!t->alive || t->paused) continue;
         Node* n = t->target;
         n->retain();
         auto fire = [&](double covered) {
