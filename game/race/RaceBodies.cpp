@@ -116,13 +116,18 @@ const std::vector<b2Body*>& RaceBodies::pickupsMeeting(const b2AABB& reach) {
 // ---- the bike's reach
 
 bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
+    if (count > kMaxRadii) {  // more bodies than it measures: a box that holds everything
+        reach.lowerBound.Set(-b2_maxFloat, -b2_maxFloat);
+        reach.upperBound.Set(b2_maxFloat, b2_maxFloat);
+        return true;
+    }
     // The same bodies as last time (the bike's, every frame) keep their radii.
     bool same = count == radiusCount_;
     for (int i = 0; same && i < count; ++i)
         same =
             radii_[i].body == bodies[i] && (!bodies[i] || radii_[i].fixtures == bodies[i]->GetFixtureList());
     if (!same) {
-        radiusCount_ = std::min(count, kMaxRadii);
+        radiusCount_ = count;
         for (int i = 0; i < radiusCount_; ++i) {
             const b2Body* b = bodies[i];
             float radius = -1;

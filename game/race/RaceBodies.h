@@ -30,7 +30,8 @@ public:
 
     // --- the bike's reach
     // A box sure to hold every fixture of the bodies (each body's fixtures lie within a radius of
-    // its origin, measured once a body); false when none has a fixture. At most kMaxRadii bodies.
+    // its origin, measured once a body); false when none has a fixture. More than kMaxRadii bodies
+    // get a box that holds everything.
     static constexpr int kMaxRadii = 16;  // more than the bike has parts
     bool reachOf(b2Body* const* bodies, int count, b2AABB& reach);
 
