@@ -22,10 +22,13 @@ public:
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    // Never done (repeats forever): the action manager need not ask isDone() after each step.
+    bool isEndless() const { return endless_; }
 
 protected:
     Node* target_ = nullptr;  // not retained: the action manager retains both
     int tag_ = -1;
+    bool endless_ = false;
 };
 
 // An action with a duration; update(t) receives the eased fraction 0..1.

@@ -170,7 +170,7 @@ void ActionManager::update(float dt) {
         Action* a = entries[i].action;
         a->step(dt);
         // The step may have run actions (moving the list) or stopped this one.
-        if (entries[i].alive && a->isDone()) {
+        if (entries[i].alive && !a->isEndless() && a->isDone()) {
             const Doomed d{a, entries[i].target};
             impl_->kill(&d, 1);
         }

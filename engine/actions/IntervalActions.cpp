@@ -376,6 +376,7 @@ bool RepeatForever::init(ActionInterval* action) {
         return false;
     }
     inner_ = action;
+    endless_ = true;
     return true;
 }
 void RepeatForever::startWithTarget(Node* target) {
