@@ -128,6 +128,7 @@ bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     createModuleBody();
     resetBox2DBodyWhole();
     insertDynamicGroundObjectsWhole();
+    raceBodies.refresh(world);  // gathered here rather than in the first frame
 
     GameState* profile = GameState::sharedGameState();
     timeLeft = GameManager::getLevelParam(gm->currentLevel).timeLimit;
@@ -150,6 +151,7 @@ void mainSceneLayer::initWorld() {
     world->SetContinuousPhysics(true);
     contactListener = new ContactListener();
     world->SetContactListener(contactListener);
+    world->SetDestructionListener(&raceBodies);
 }
 
 void mainSceneLayer::createGround() {
