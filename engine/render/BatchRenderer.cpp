@@ -125,9 +125,14 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     if (!texture) {
         for (int i = 0; i < 4; ++i) out[i] = Vertex{quad[i].pos, white, quad[i].color};
     } else if (texture->isPacked()) {
-        for (int i = 0; i < 4; ++i) out[i] = Vertex{quad[i].pos, texture->drawUV(quad[i].uv), quad[i].color};
+        // (As drawUV works it out, with the region read once rather than for every corner.)
+        const Rect reg = texture->pageRegion();
+        for (int i = 0; i < 4; ++i)
+            out[i] = Vertex{quad[i].pos,
+                            Vec2{reg.origin.x + quad[i].uv.x * reg.size.width, reg.origin.y + quad[i].uv.y * reg.size.height},
+                            quad[i].color};
     } else {
-        for (int i = 0; i < 4; ++i) out[i] = quad[i];
+        std::copy(quad, quad + 4, out);
     }
     if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, 1);
 }
