@@ -117,7 +117,8 @@ void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
     picture(kBackdrop);
     for (const char* name : kLocalisedPictures) picture(GameManager::localeImage(name));
     for (const char* name : kPlainPictures) picture(name);
-    for (const char* name : kBikePictures) picture(name);
+    // Not the suggested bikes: their page serves only a passed race, and holding it through every
+    // race would load it again for each retry after a crash.
     picture(GameManager::localeImage(kChangeBike));
     // The board's text as the screen first shows it (see showNotice); the count-up's later
     // numbers come a tenth of a second apart on the screen itself.

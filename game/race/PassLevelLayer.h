@@ -31,10 +31,10 @@ public:
     static rl::Scene* scene();
     static PassLevelLayer* create();
 
-    // --- made ready ahead: every picture the screen can show and the score board's first text,
-    // looked up and rasterised while the race is built and held in `keep` while it runs, so the
-    // race's last frame, which builds this screen, finds them ready. Draws nothing from the
-    // random generator.
+    // --- made ready ahead: the pictures the screen shows (all but the suggested bike) and the
+    // score board's first text, looked up and rasterised while the race is built and held in
+    // `keep` while it runs, so the race's last frame, which builds this screen, finds them ready.
+    // Draws nothing from the random generator.
     static void prepare(std::vector<rl::RefPtr<rl::Ref>>& keep);
 
     // --- building
