@@ -31,6 +31,13 @@ inline double threadSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The whole process's CPU time in seconds (every thread: the profile's writer among them).
+inline double processSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Runs the registered benchmarks with the race's own log lines silenced (they would bury the
 // figures).
 inline int runQuietly(int argc, char** argv) {

@@ -22,7 +22,8 @@
 //
 // Only race frames are timed: a race is started again, outside the timing, 30 frames before the
 // throttle ride of that level ends (found by a first ride) and at the latest every 600 frames.
-// Counters: us (microseconds per frame, step or assembly), step_us and ratio (BM_RaceFrameVsStep),
+// Counters: us (microseconds per frame, step or assembly), step_us, ratio and process_ratio (the
+// same in the whole process's CPU time, every thread counted) (BM_RaceFrameVsStep),
 // bodies (world bodies), draw_calls. Output: one line per case. Needs the built assets beside the
 // program (or $RIDGELINE_ASSETS).
 #include <SDL.h>
@@ -258,31 +259,38 @@ void BM_RaceFrameVsStep(benchmark::State& state) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    double frameSeconds = 0, stepSeconds = 0;
+    double frameSeconds = 0, stepSeconds = 0, frameProcess = 0, stepProcess = 0;
     long frames = 0, steps = 0;
     for (auto _ : state) {
         bench.restart();
         long block = 0;
+        const double p0 = bench::processSeconds();
         for (; !bench.due(); ++block) {
             const double t0 = bench::threadSeconds();
             bench.frame();
             frameSeconds += bench::threadSeconds() - t0;
         }
+        frameProcess += bench::processSeconds() - p0;
         frames += block;
         bench.restart();
         bench.race()->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
+        const double p1 = bench::processSeconds();
         for (long i = 0; i < block; ++i) {
             const double t0 = bench::threadSeconds();
             bench.step();
             stepSeconds += bench::threadSeconds() - t0;
             ++steps;
         }
+        stepProcess += bench::processSeconds() - p1;
     }
     const double us = frames ? frameSeconds * 1e6 / static_cast<double>(frames) : 0;
     const double stepUs = steps ? stepSeconds * 1e6 / static_cast<double>(steps) : 0;
     state.counters["us"] = us;
     state.counters["step_us"] = stepUs;
     state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
+    // The same blocks in the whole process's CPU time, timer reads included: what the frames cost
+    // with every thread they set to work (the profile's writer, on whatever disk holds it).
+    state.counters["process_ratio"] = stepProcess > 0 ? frameProcess / stepProcess : 0;
     state.counters["bodies"] = bench.race()->world->GetBodyCount();
 }
 

@@ -69,13 +69,17 @@ void Sprite::setTextureRect(const Rect& rectInPoints) {
     }
 }
 
-void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
+void Sprite::placeQuad(const Affine& m, Vertex out[4]) const {
     const float w = contentSize_.width, h = contentSize_.height;
     const Vec2 across{m.a * w, m.b * w}, up{m.c * h, m.d * h};
     out[0].pos = {m.tx, m.ty};
     out[1].pos = out[0].pos + across;
     out[2].pos = out[0].pos + up;
     out[3].pos = out[1].pos + up;
+}
+
+void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
+    placeQuad(m, out);
 
     float u0 = uvTopLeft_.x, u1 = uvBottomRight_.x, vTop = uvTopLeft_.y, vBottom = uvBottomRight_.y;
     if (flipX_) std::swap(u0, u1);
@@ -127,8 +131,12 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
     // No picture, nothing to draw (a missing file or an empty label); nor off screen.
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
-    if (!quadHolds(nodeToWorld, worldOpacity)) {
-        buildQuad(nodeToWorld, worldOpacity, quad_);
+    const QuadKept kept = quadKept(nodeToWorld, worldOpacity);
+    if (kept != QuadKept::Whole) {
+        if (kept == QuadKept::Look)
+            placeQuad(nodeToWorld, quad_);  // moved: the picture and colour are as they were
+        else
+            buildQuad(nodeToWorld, worldOpacity, quad_);
         float x0 = quad_[0].pos.x, x1 = x0, y0 = quad_[0].pos.y, y1 = y0;
         for (int i = 1; i < 4; ++i) {
             x0 = std::min(x0, quad_[i].pos.x);

@@ -57,6 +57,8 @@ public:
 
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
     void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
+    // Only the corners of that quad.
+    void placeQuad(const Affine& nodeToWorld, Vertex out[4]) const;
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
     void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
@@ -71,14 +73,21 @@ protected:
         dropViewBounds();
         changed();
     }
-    // Whether the last draw's vertices still hold for this transform and opacity; when they do not,
-    // they are taken as rebuilt for them by the caller.
-    bool quadHolds(const Affine& nodeToWorld, uint8_t worldOpacity) {
-        if (quadValid_ && worldOpacity == quadOpacity_ && nodeToWorld == quadTransform_) return true;
+    // What of the last draw's vertices still holds for this transform and opacity: all of them,
+    // their texture coordinates and colours only (the sprite moved), or nothing. What does not is
+    // taken as worked out again for them by the caller.
+    enum class QuadKept { Whole, Look, Nothing };
+    QuadKept quadKept(const Affine& nodeToWorld, uint8_t worldOpacity) {
+        const QuadKept k = !quadValid_ || worldOpacity != quadOpacity_ ? QuadKept::Nothing
+                           : nodeToWorld == quadTransform_            ? QuadKept::Whole
+                                                                      : QuadKept::Look;
         quadValid_ = true;
         quadTransform_ = nodeToWorld;
         quadOpacity_ = worldOpacity;
-        return false;
+        return k;
+    }
+    bool quadHolds(const Affine& nodeToWorld, uint8_t worldOpacity) {
+        return quadKept(nodeToWorld, worldOpacity) == QuadKept::Whole;
     }
 
     RefPtr<Texture> texture_;

@@ -200,8 +200,11 @@ void PassLevelLayer::setupMenu() {
     const float columnX = layoutFor(win, columnWidth).columnX;
     menu->setPosition(columnX, ResultLayout::kColumnY * win.height);
     addChild(menu);
-    setupWatch(columnX, ResultLayout::kColumnY * win.height + items.back()->getPosition().y -
-                            0.5f * items.back()->getContentSize().height - padding);
+    // Below the lowest button (with no button pictures at all, where the column would be).
+    const float below = items.empty() ? 0
+                                      : items.back()->getPosition().y -
+                                            0.5f * items.back()->getContentSize().height - padding;
+    setupWatch(columnX, ResultLayout::kColumnY * win.height + below);
 }
 
 void PassLevelLayer::showNotice() {

@@ -269,6 +269,16 @@ def main():
         record(c, lambda c=c, d=d, assets=assets, game=game: check(
             c, *r.run(c, os.path.join(d, "data"), extra_env={"RIDGELINE_ASSETS": assets}, game=game)))
 
+    # ---- a race to its result screen with no pictures at all (no atlas page, no loose file)
+    c = Case("no pictures at all, a race to its end", names=["cannot find picture"], expect_exit=(0, 1),
+             forbid=["outcome=passed"])
+    d = case_dir(c.name)
+    assets = r.assets_without(d, "*.png", "gone")
+    c.args = ["--level", "1", "--script", script(d, ["key Up down", "wait 900", "quit"])]
+    game = r.game_alone(d)
+    record(c, lambda c=c, d=d, assets=assets, game=game: check(
+        c, *r.run(c, os.path.join(d, "data"), extra_env={"RIDGELINE_ASSETS": assets}, game=game)))
+
     # ---- input that never ends, input that is no file
     d = case_dir("endless input")
     data = os.path.join(d, "data")
