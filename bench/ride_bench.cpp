@@ -15,7 +15,7 @@
 //
 // Counters, per frame from those least times: median_us, p99_us, worst_us (the slowest frame
 // of the ride) and worst_x (worst_us / median_us), first_us (the race's first frame), last_us (the
-// hand-over frame); us (mean of every timed frame), step_us (mean bare step), ratio (us /
+// hand-over frame), riding_us (the slowest of the others); us (mean of every timed frame), step_us (mean bare step), ratio (us /
 // step_us); frames (timed frames a ride). Output: one line per case.
 // Needs the built assets beside the program (or $RIDGELINE_ASSETS).
 #include <benchmark/benchmark.h>
@@ -134,6 +134,8 @@ void BM_RecordedRide(benchmark::State& state) {
     state.counters["worst_x"] = median > 0 ? worst / median : 0;
     state.counters["first_us"] = least.empty() ? 0 : least.front() * 1e6;
     state.counters["last_us"] = least.empty() ? 0 : least.back() * 1e6;
+    state.counters["riding_us"] =
+        least.size() > 2 ? *std::max_element(least.begin() + 1, least.end() - 1) * 1e6 : 0;
     state.counters["frames"] = static_cast<double>(least.size());
     state.counters["step_us"] = stepUs;
     state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
