@@ -117,8 +117,11 @@ void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
     picture(kBackdrop);
     for (const char* name : kLocalisedPictures) picture(GameManager::localeImage(name));
     for (const char* name : kPlainPictures) picture(name);
-    // Not the suggested bikes: their page serves only a passed race, and holding it through every
-    // race would load it again for each retry after a crash.
+    // The suggested bikes only while their page is loaded anyway (the screen before was a passed
+    // race's): the page serves only a passed race, and loading it for every race would load it
+    // again for each retry after a crash.
+    for (const char* name : kBikePictures)
+        if (rl::Texture* t = cache.find(name)) keep.emplace_back(t);
     picture(GameManager::localeImage(kChangeBike));
     // The board's text as the screen first shows it (see showNotice); the count-up's later
     // numbers come a tenth of a second apart on the screen itself.
