@@ -65,6 +65,12 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static constexpr Affine identity() { return {}; }
     bool operator==(const Affine&) const = default;
+    // The one identity a local view hands its children: a child may tell it by its address and
+    // skip multiplying by it.
+    static const Affine& sharedIdentity() {
+        static const Affine one{};
+        return one;
+    }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this applied after `inner`: (this * inner)(p) = this(inner(p))
     Affine operator*(const Affine& m) const {

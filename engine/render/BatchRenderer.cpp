@@ -120,11 +120,12 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
     Vertex* out = extendBatch(1);
-    std::copy(quad, quad + 4, out);
     if (!texture) {
-        for (int i = 0; i < 4; ++i) out[i].uv = white;
+        for (int i = 0; i < 4; ++i) out[i] = Vertex{quad[i].pos, white, quad[i].color};
     } else if (texture->isPacked()) {
-        for (int i = 0; i < 4; ++i) out[i].uv = texture->drawUV(quad[i].uv);
+        for (int i = 0; i < 4; ++i) out[i] = Vertex{quad[i].pos, texture->drawUV(quad[i].uv), quad[i].color};
+    } else {
+        for (int i = 0; i < 4; ++i) out[i] = quad[i];
     }
     if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, 1);
 }

@@ -322,12 +322,10 @@ void Node::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity
 }
 
 void Node::visitChildren(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) {
-    Affine m = parentToWorld * nodeToParentTransform();
+    const Affine toWorld = parentToWorld * nodeToParentTransform();
     const bool view = localView_ && r.keepsViews();
-    if (view) {
-        r.pushView(m);
-        m = Affine::identity();
-    }
+    if (view) r.pushView(toWorld);
+    const Affine& m = view ? Affine::sharedIdentity() : toWorld;
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     const uint8_t childOpacity = cascadeOpacity_ ? worldOpacity : parentOpacity;
     sortChildren();

@@ -125,7 +125,10 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         if (!r.isVisible(circle)) return;
     }
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
-    draw(r, parentToWorld * nodeToParentTransform(), worldOpacity);
+    if (&parentToWorld == &Affine::sharedIdentity())
+        draw(r, nodeToParentTransform(), worldOpacity);  // a child of a local view
+    else
+        draw(r, parentToWorld * nodeToParentTransform(), worldOpacity);
 }
 
 void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) {
