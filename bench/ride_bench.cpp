@@ -15,8 +15,9 @@
 //
 // Counters, per frame from those least times: median_us, p99_us, worst_us (the slowest frame
 // of the ride) and worst_x (worst_us / median_us), first_us (the race's first frame), last_us (the
-// hand-over frame), riding_us (the slowest of the others); us (mean of every timed frame), step_us (mean bare step), ratio (us /
-// step_us); frames (timed frames a ride). Output: one line per case.
+// hand-over frame), riding_us (the slowest of the others); us (mean of every timed frame),
+// step_us (mean bare step), ratio (us / step_us); frames (timed frames a ride). Output: one line
+// per case.
 // Needs the built assets beside the program (or $RIDGELINE_ASSETS).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>

@@ -12,10 +12,10 @@
 #include "app/HostBridge.h"
 #include "base/Log.h"
 #include "director/Director.h"
-#include "render/TextureCache.h"
 #include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
+#include "render/TextureCache.h"
 #include "scene/LabelTTF.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
@@ -42,12 +42,11 @@ const char* const kBikePictures[PassLevelLayer::kBikePictureCount] = {
 
 // The screen's other pictures, in the order it first shows them; the first are localised.
 const char* const kLocalisedPictures[] = {
-    "pass_level_video.png", "double_video.png", "pass_share.png",      "pass_next.png",
-    "pass_retry.png",       "pass_choose.png",  "pass_garage.png",     "pass_watch.png",
+    "pass_level_video.png", "double_video.png", "pass_share.png",     "pass_next.png",
+    "pass_retry.png",       "pass_choose.png",  "pass_garage.png",    "pass_watch.png",
     "congratulations.png",  "goodjob.png",      "gameover_crash.png", "gameover_timeup.png"};
-const char* const kPlainPictures[] = {"woodboard3.png", "trophy.png",        "cloud1.png",
-                                      "cloud2.png",     "cloud3.png",        "yellowstarbig.png",
-                                      "greystarbig.png"};
+const char* const kPlainPictures[] = {"woodboard3.png", "trophy.png",        "cloud1.png",     "cloud2.png",
+                                      "cloud3.png",     "yellowstarbig.png", "greystarbig.png"};
 constexpr const char* kBackdrop = "background_pass.png";
 constexpr const char* kChangeBike = "changebike.png";
 
@@ -307,9 +306,8 @@ void PassLevelLayer::showProduct() {
     bikePicture->setPosition(at.areaX, ResultLayout::kBikeY * win.height);
     addChild(bikePicture);
 
-    changeBikeButton =
-        ZoomButton::initFromNormalImage3(GameManager::localeImage(kChangeBike), "", bigFont(),
-                                         [this](rl::Ref* sender) { actionThird(sender); });
+    changeBikeButton = ZoomButton::initFromNormalImage3(GameManager::localeImage(kChangeBike), "", bigFont(),
+                                                        [this](rl::Ref* sender) { actionThird(sender); });
     if (!changeBikeButton) return;
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(changeBikeButton));
     menu->setPosition(at.areaX, ResultLayout::kChangeBikeY * win.height);
