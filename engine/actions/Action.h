@@ -22,10 +22,13 @@ public:
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    // Never done (repeats forever): the action manager need not ask isDone() after each step.
+    bool isEndless() const { return endless_; }
 
 protected:
     Node* target_ = nullptr;  // not retained: the action manager retains both
     int tag_ = -1;
+    bool endless_ = false;
 };
 
 // An action with a duration; update(t) receives the eased fraction 0..1.
@@ -42,7 +45,8 @@ class ActionInterval : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return elapsed_ + kActionEpsilon >= duration_; }
+    // Final: the steps of timed actions ask it every frame, and a direct call costs least.
+    bool isDone() const final { return elapsed_ + kActionEpsilon >= duration_; }
     float getElapsed() const { return elapsed_; }
 
 protected:

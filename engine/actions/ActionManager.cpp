@@ -1,10 +1,9 @@
 // The action manager: runs every action on its target once a frame, in the order they were added.
 //
 // It holds one reference to each action and one to its target while the action runs. Each frame
-// works on a snapshot; an action stopped meanwhile is marked dead and skipped.
+// walks the entries in place; an action stopped meanwhile is marked dead and skipped, and its
+// references are let go after the walk, so nothing a step uses is freed under it.
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "actions/Action.h"
@@ -14,41 +13,70 @@
 namespace rl {
 
 namespace {
+// Entries are plain values: the walk reads them by index, so actions added meanwhile (which may
+// move the list) are safe, and no entry costs an allocation of its own.
 struct Entry {
     Action* action;
     Node* target;
-    bool alive = true;
+    bool alive;
+    bool paused;  // the target's pause state, kept on each of its entries
+};
+struct Doomed {
+    Action* action;
+    Node* target;
 };
 }  // namespace
 
 struct ActionManager::Impl {
-    std::vector<std::shared_ptr<Entry>> entries;
-    std::unordered_map<const Node*, bool> paused;
+    std::vector<Entry> entries;
     // While update() walks the entries they are not copied: a stopped action's entry is only
     // marked dead, and leaves the list after the walk.
     bool walking = false;
+    bool diedWhileWalking = false;
+    std::vector<Doomed> released;  // killed during the walk, released after it
 
-    bool isPaused(const Node* n) const {
-        auto it = paused.find(n);
-        return it != paused.end() && it->second;
+    void setPaused(const Node* target, bool on) {
+        for (Entry& e : entries)
+            if (e.target == target) e.paused = on;
     }
     // Takes the entries out first and releases afterwards: a release may free a node whose
     // destructor calls back into the manager.
-    void kill(std::vector<std::shared_ptr<Entry>> doomed) {
-        for (auto& e : doomed) {
-            e->alive = false;
-            if (walking) continue;
-            auto it = std::find(entries.begin(), entries.end(), e);
-            if (it != entries.end()) entries.erase(it);
+    void kill(const Doomed* doomed, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (!it->alive || it->action != doomed[i].action) continue;
+                it->alive = false;
+                if (walking)
+                    diedWhileWalking = true;
+                else
+                    entries.erase(it);
+                break;
+            }
         }
         // A stopped action does nothing more, even when it is stopped from inside its own step.
-        for (auto& e : doomed)
-            if (e->action->getTarget()) e->action->stop();
-        for (auto& e : doomed) {
-            e->action->release();
-            e->target->release();
+        for (std::size_t i = 0; i < n; ++i)
+            if (doomed[i].action->getTarget()) doomed[i].action->stop();
+        if (walking) {
+            released.insert(released.end(), doomed, doomed + n);
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            doomed[i].action->release();
+            doomed[i].target->release();
         }
     }
+    // After the outermost walk: what died during it goes (releasing may kill more, which goes too).
+    void releaseKilled() {
+        while (!released.empty()) {
+            std::vector<Doomed> batch;
+            batch.swap(released);
+            for (const Doomed& d : batch) {
+                d.action->release();
+                d.target->release();
+            }
+        }
+    }
+    void kill(const std::vector<Doomed>& doomed) { kill(doomed.data(), doomed.size()); }
 };
 
 ActionManager::ActionManager() : impl_(new Impl) {}
@@ -60,101 +88,99 @@ ActionManager::~ActionManager() {
 
 void ActionManager::addAction(Action* a, Node* target, bool paused) {
     if (!a || !target) return;
-    for (auto& e : impl_->entries) {
-        if (e->alive && e->action == a) {
+    for (const Entry& e : impl_->entries) {
+        if (e.alive && e.action == a) {
             log("ActionManager: an action already running was run again; ignored");
             return;
         }
     }
     a->retain();
     target->retain();
-    impl_->paused[target] = paused;
-    impl_->entries.push_back(std::make_shared<Entry>(Entry{a, target}));
+    impl_->setPaused(target, paused);
+    impl_->entries.push_back(Entry{a, target, true, paused});
     a->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* a) {
-    for (auto& e : impl_->entries) {
-        if (e->alive && e->action == a) {
-            impl_->kill({e});
+    for (const Entry& e : impl_->entries) {
+        if (e.alive && e.action == a) {
+            const Doomed d{e.action, e.target};
+            impl_->kill(&d, 1);
             return;
         }
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    std::vector<std::shared_ptr<Entry>> doomed;
-    for (auto& e : impl_->entries)
-        if (e->alive && e->target == target) doomed.push_back(e);
-    impl_->paused.erase(target);
-    impl_->kill(std::move(doomed));
+    std::vector<Doomed> doomed;
+    for (const Entry& e : impl_->entries)
+        if (e.alive && e.target == target) doomed.push_back({e.action, e.target});
+    impl_->kill(doomed);
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<std::shared_ptr<Entry>> doomed;
-    for (auto& e : impl_->entries)
-        if (e->alive) doomed.push_back(e);
-    impl_->paused.clear();
-    impl_->kill(std::move(doomed));
+    std::vector<Doomed> doomed;
+    for (const Entry& e : impl_->entries)
+        if (e.alive) doomed.push_back({e.action, e.target});
+    impl_->kill(doomed);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (auto& e : impl_->entries) {
-        if (e->alive && e->target == target && e->action->getTag() == tag) {
-            impl_->kill({e});
+    for (const Entry& e : impl_->entries) {
+        if (e.alive && e.target == target && e.action->getTag() == tag) {
+            const Doomed d{e.action, e.target};
+            impl_->kill(&d, 1);
             return;
         }
     }
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (auto& e : impl_->entries)
-        if (e->alive && e->target == target && e->action->getTag() == tag) return e->action;
+    for (const Entry& e : impl_->entries)
+        if (e.alive && e.target == target && e.action->getTag() == tag) return e.action;
     return nullptr;
 }
 
 int ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     int n = 0;
-    for (auto& e : impl_->entries)
-        if (e->alive && e->target == target) ++n;
+    for (const Entry& e : impl_->entries)
+        if (e.alive && e.target == target) ++n;
     return n;
 }
 
+// A target with no actions keeps no pause state: the next action run on it says its own.
 void ActionManager::pauseTarget(Node* target) {
-    if (target) impl_->paused[target] = true;
+    if (target) impl_->setPaused(target, true);
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (!target) return;
-    for (auto& e : impl_->entries) {
-        if (e->alive && e->target == target) {
-            impl_->paused[target] = false;
-            return;
-        }
-    }
-    impl_->paused.erase(target);
+    if (target) impl_->setPaused(target, false);
 }
 
 void ActionManager::update(float dt) {
     // Walked in place; actions run during the walk start stepping next frame.
     const bool nested = impl_->walking;
     impl_->walking = true;
-    const std::size_t count = impl_->entries.size();
-    for (std::size_t i = 0; i < count && i < impl_->entries.size(); ++i) {
-        std::shared_ptr<Entry> e = impl_->entries[i];
-        if (!e->alive || impl_->isPaused(e->target)) continue;
-        // Hold both while stepping: the step may call code that stops this action or frees the node.
-        Action* a = e->action;
-        Node* n = e->target;
-        a->retain();
-        n->retain();
+    // The list only grows during the walk (the dead leave after it), so the first `count` stay.
+    std::vector<Entry>& entries = impl_->entries;
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!entries[i].alive || entries[i].paused) continue;
+        // Both stay alive through the step: whatever it stops is released after the walk.
+        Action* a = entries[i].action;
         a->step(dt);
-        if (e->alive && a->isDone()) impl_->kill({e});
-        n->release();
-        a->release();
+        // The step may have run actions (moving the list) or stopped this one.
+        if (entries[i].alive && !a->isEndless() && a->isDone()) {
+            const Doomed d{a, entries[i].target};
+            impl_->kill(&d, 1);
+        }
     }
     impl_->walking = nested;
-    if (!nested) std::erase_if(impl_->entries, [](const auto& x) { return !x->alive; });
+    if (!nested && impl_->diedWhileWalking) {
+        impl_->diedWhileWalking = false;
+        std::erase_if(entries, [](const Entry& x) { return !x.alive; });
+        impl_->releaseKilled();
+    }
 }
 
 }  // namespace rl

@@ -376,6 +376,7 @@ bool RepeatForever::init(ActionInterval* action) {
         return false;
     }
     inner_ = action;
+    endless_ = true;
     return true;
 }
 void RepeatForever::startWithTarget(Node* target) {
@@ -387,7 +388,9 @@ void RepeatForever::stop() {
     Action::stop();
 }
 void RepeatForever::step(float dt) {
-    inner_->step(dt);
+    ActionInterval* inner = inner_.get();
+    inner->step(dt);
+    if (!inner->isDone()) return;  // most frames
     // A run that ends hands its left-over time to the next run (at most a few runs a frame; a run
     // with no duration repeats once a frame).
     for (int runs = 0; target_ && inner_->isDone() && runs < 64; ++runs) {

@@ -16,12 +16,6 @@ std::vector<Ref*>& pool() {
 Ref::Ref() { ++gLive; }
 Ref::~Ref() { --gLive; }
 
-void Ref::retain() { ++refs_; }
-
-void Ref::release() {
-    if (--refs_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     AutoreleasePool::add(this);
     return this;

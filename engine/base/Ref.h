@@ -10,8 +10,11 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
-    void release();
+    // Inline: the frame's walks retain and release around every callback.
+    void retain() { ++refs_; }
+    void release() {
+        if (--refs_ == 0) delete this;
+    }
     // Hands the caller's reference to the current pool; released when the pool drains.
     Ref* autorelease();
     unsigned referenceCount() const { return refs_; }

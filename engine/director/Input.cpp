@@ -5,7 +5,6 @@
 #include "director/Input.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "director/Application.h"
@@ -19,43 +18,64 @@ std::vector<InputEvent>& queue() {
     static std::vector<InputEvent> q;
     return q;
 }
+// The buffer the last delivery used, kept for its capacity: a frame's events cost no allocation.
+std::vector<InputEvent>& spare() {
+    static std::vector<InputEvent> s;
+    return s;
+}
 
-// Registration-ordered handler list with safe removal during dispatch.
+// Registration-ordered handler list with safe removal during dispatch: a handler removed meanwhile
+// is marked and skipped, one added meanwhile waits for the next event; the list is tidied once no
+// dispatch walks it.
 template <class H>
 class HandlerList {
 public:
     void add(H* h) {
         if (!h) return;
-        for (auto& e : list_)
-            if (e->handler == h) return;
-        list_.push_back(std::make_shared<Entry>(Entry{h}));
+        for (const Entry& e : list_)
+            if (e.handler == h) return;
+        list_.push_back(Entry{h});
     }
     void remove(H* h) {
         for (auto it = list_.begin(); it != list_.end(); ++it) {
-            if ((*it)->handler == h) {
-                (*it)->alive = false;
-                list_.erase(it);
+            if (it->handler == h) {
+                if (walking_ > 0) {
+                    it->handler = nullptr;
+                    holes_ = true;
+                } else {
+                    list_.erase(it);
+                }
                 return;
             }
         }
     }
     void removeAll() {
-        for (auto& e : list_) e->alive = false;
-        list_.clear();
+        if (walking_ == 0) {
+            list_.clear();
+            return;
+        }
+        for (Entry& e : list_) e.handler = nullptr;
+        holes_ = true;
     }
     template <class F>
     void each(F&& f) {
-        const auto snapshot = list_;
-        for (auto& e : snapshot)
-            if (e->alive) f(e->handler);
+        ++walking_;
+        const std::size_t n = list_.size();
+        for (std::size_t i = 0; i < n && i < list_.size(); ++i)
+            if (H* h = list_[i].handler) f(h);
+        if (--walking_ == 0 && holes_) {
+            holes_ = false;
+            std::erase_if(list_, [](const Entry& e) { return !e.handler; });
+        }
     }
 
 private:
     struct Entry {
         H* handler;
-        bool alive = true;
     };
-    std::vector<std::shared_ptr<Entry>> list_;
+    std::vector<Entry> list_;
+    int walking_ = 0;
+    bool holes_ = false;
 };
 
 HandlerList<KeypadHandler>& keypads() {
@@ -78,7 +98,8 @@ void InputQueue::clear() { queue().clear(); }
 
 void InputQueue::deliver() {
     // Events queued while delivering (by handlers) wait for the next frame.
-    std::vector<InputEvent> events;
+    std::vector<InputEvent> events = std::move(spare());
+    events.clear();
     events.swap(queue());
     if (hook_) hook_->frameEvents(events);
     TouchDispatcher& touches = TouchDispatcher::instance();
@@ -114,6 +135,7 @@ void InputQueue::deliver() {
                 break;
         }
     }
+    spare() = std::move(events);
 }
 
 KeypadDispatcher& KeypadDispatcher::instance() {

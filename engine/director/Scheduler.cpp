@@ -23,6 +23,7 @@ struct UpdateEntry {
     int priority;
     std::uint64_t seq;
     bool alive = true;
+    bool paused = false;  // the target's pause state, kept on each of its entries
 };
 
 struct Timer {
@@ -36,6 +37,7 @@ struct Timer {
     bool inDelay;
     int runs = 0;
     bool alive = true;
+    bool paused = false;  // as on UpdateEntry
 };
 }  // namespace
 
@@ -47,6 +49,7 @@ struct Scheduler::Impl {
     // While update() walks the lists they are not copied: what is unscheduled meanwhile is only
     // marked dead, and what is scheduled waits in `added`; both are settled after the walk.
     bool walking = false;
+    bool unsettled = false;  // something was marked dead or added during the walk
     std::vector<std::shared_ptr<UpdateEntry>> addedUpdates;
     std::vector<std::shared_ptr<Timer>> graveyard;  // kept for its capacity
 
@@ -54,12 +57,25 @@ struct Scheduler::Impl {
         auto it = paused.find(n);
         return it != paused.end() && it->second;
     }
+    // The map says what a target is; its entries carry a copy, read every frame.
+    void setPaused(const Node* n, bool on) {
+        paused[n] = on;
+        for (auto& u : updates)
+            if (u->target == n) u->paused = on;
+        for (auto& u : addedUpdates)
+            if (u->target == n) u->paused = on;
+        for (auto& t : timers)
+            if (t->target == n) t->paused = on;
+    }
     // Timers die outside container operations: a callback's captures may free a node whose
     // destructor unschedules from this scheduler.
-    void removeTimer(std::shared_ptr<Timer> t) {
+    void removeTimer(Timer* t) {
         t->alive = false;
-        if (walking) return;
-        auto it = std::find(timers.begin(), timers.end(), t);
+        if (walking) {
+            unsettled = true;
+            return;
+        }
+        auto it = std::find_if(timers.begin(), timers.end(), [t](const auto& p) { return p.get() == t; });
         if (it != timers.end()) timers.erase(it);
     }
     bool hasEntries(const Node* n) const {
@@ -98,7 +114,7 @@ Scheduler::~Scheduler() {
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     if (!target) return;
-    impl_->paused[target] = paused;
+    impl_->setPaused(target, paused);
     for (auto* list : {&impl_->updates, &impl_->addedUpdates}) {
         for (auto& u : *list) {
             if (u->alive && u->target == target) {
@@ -109,10 +125,13 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         }
     }
     auto e = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, impl_->nextSeq++});
-    if (impl_->walking)
+    e->paused = paused;
+    if (impl_->walking) {
         impl_->addedUpdates.push_back(std::move(e));
-    else
+        impl_->unsettled = true;
+    } else {
         impl_->insertUpdate(std::move(e));
+    }
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
@@ -120,7 +139,10 @@ void Scheduler::unscheduleUpdate(Node* target) {
         for (auto it = list->begin(); it != list->end(); ++it) {
             if ((*it)->alive && (*it)->target == target) {
                 (*it)->alive = false;
-                if (!impl_->walking) list->erase(it);
+                if (impl_->walking)
+                    impl_->unsettled = true;
+                else
+                    list->erase(it);
                 return;
             }
         }
@@ -130,7 +152,7 @@ void Scheduler::unscheduleUpdate(Node* target) {
 void Scheduler::schedule(Node* target, std::function<void(float)> cb, const std::string& key, float interval,
                          int repeat, float delay, bool paused) {
     if (!target || !cb) return;
-    impl_->paused[target] = paused;
+    impl_->setPaused(target, paused);
     // Scheduling a key again starts it afresh with the new settings.
     unschedule(target, key);
     auto t = std::make_shared<Timer>();
@@ -141,13 +163,14 @@ void Scheduler::schedule(Node* target, std::function<void(float)> cb, const std:
     t->repeat = repeat < 0 ? -1 : repeat;
     t->delay = std::max(0.0f, delay);
     t->inDelay = delay > 0;
+    t->paused = paused;
     impl_->timers.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     for (auto& t : impl_->timers) {
         if (t->alive && t->target == target && t->key == key) {
-            impl_->removeTimer(t);
+            impl_->removeTimer(t.get());
             return;
         }
     }
@@ -163,6 +186,7 @@ void Scheduler::unscheduleAll(Node* target) {
             doomed.push_back(t);
         }
     }
+    if (impl_->walking) impl_->unsettled = true;
     if (!impl_->walking)
         ts.erase(std::remove_if(ts.begin(), ts.end(), [](const auto& t) { return !t->alive; }), ts.end());
     impl_->paused.erase(target);
@@ -178,6 +202,11 @@ void Scheduler::unscheduleAllTargets() {
     for (auto& u : updates) u->alive = false;
     for (auto& u : added) u->alive = false;
     for (auto& t : timers) t->alive = false;
+    // A walk may be running one of the timers: they die after it.
+    if (impl_->walking) {
+        for (auto& t : timers) impl_->graveyard.push_back(std::move(t));
+        impl_->unsettled = true;
+    }
 }  // the old entries die here, the scheduler already empty
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -194,13 +223,13 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
 }
 
 void Scheduler::pauseTarget(Node* target) {
-    if (target) impl_->paused[target] = true;
+    if (target) impl_->setPaused(target, true);
 }
 
 void Scheduler::resumeTarget(Node* target) {
     if (!target) return;
     if (impl_->hasEntries(target)) {
-        impl_->paused[target] = false;
+        impl_->setPaused(target, false);
     } else {
         impl_->paused.erase(target);
     }
@@ -212,12 +241,13 @@ void Scheduler::update(float frameDt) {
     const float dt = frameDt * timeScale_;
 
     // Walked in place: an entry scheduled during the walk waits for the next frame, one
-    // unscheduled is skipped. The shared pointer keeps an entry alive while its callback runs.
+    // unscheduled is skipped. No timer dies during the walk (the dead wait for settle()), so
+    // each is used by plain pointer while its callback runs.
     impl_->walking = true;
     const std::size_t updateCount = impl_->updates.size();
     for (std::size_t i = 0; i < updateCount && i < impl_->updates.size(); ++i) {
         UpdateEntry* u = impl_->updates[i].get();
-        if (!u->alive || impl_->isPaused(u->target)) continue;
+        if (!u->alive || u->paused) continue;
         Node* n = u->target;
         n->retain();  // the callback may remove (and so free) its own node
         n->update(dt);
@@ -226,8 +256,8 @@ void Scheduler::update(float frameDt) {
 
     const std::size_t timerCount = impl_->timers.size();
     for (std::size_t i = 0; i < timerCount && i < impl_->timers.size(); ++i) {
-        std::shared_ptr<Timer> t = impl_->timers[i];
-        if (!t->alive || impl_->isPaused(t->target)) continue;
+        Timer* t = impl_->timers[i].get();
+        if (!t->alive || t->paused) continue;
         Node* n = t->target;
         n->retain();
         auto fire = [&](double covered) {
@@ -256,7 +286,10 @@ void Scheduler::update(float frameDt) {
         n->release();
     }
     impl_->walking = false;
-    impl_->settle();
+    if (impl_->unsettled) {
+        impl_->unsettled = false;
+        impl_->settle();
+    }
 }
 
 }  // namespace rl

@@ -15,9 +15,4 @@ void Box2DSprite::attachBody(b2Body* b) {
     if (b) b->GetUserData().pointer = reinterpret_cast<uintptr_t>(this);
 }
 
-Box2DSprite* Box2DSprite::fromBody(const b2Body* b) {
-    // Reading the user data does not change the body; Box2D only offers a non-const accessor.
-    return b ? reinterpret_cast<Box2DSprite*>(const_cast<b2Body*>(b)->GetUserData().pointer) : nullptr;
-}
-
 Box2DSprite::~Box2DSprite() = default;

@@ -14,8 +14,12 @@ public:
 
     // Links sprite and body both ways (the body's user data becomes this sprite).
     void attachBody(b2Body* b);
-    // The sprite a body's user data points at, or null (the terrain's bodies carry none).
-    static Box2DSprite* fromBody(const b2Body* b);
+    // The sprite a body's user data points at, or null (the terrain's bodies carry none). Inline:
+    // the race asks it of many bodies every frame.
+    static Box2DSprite* fromBody(const b2Body* b) {
+        // Reading the user data does not change the body; Box2D only offers a non-const accessor.
+        return b ? reinterpret_cast<Box2DSprite*>(const_cast<b2Body*>(b)->GetUserData().pointer) : nullptr;
+    }
 
     b2Body* body = nullptr;  // not owned: the world owns its bodies
     void* link = nullptr;    // a slot for the object's own use (a board's drive joint, a lost-goods mark)

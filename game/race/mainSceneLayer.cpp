@@ -131,6 +131,7 @@ bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     resetBox2DBodyWhole();
     insertDynamicGroundObjectsWhole();
     findFirstContacts();
+    raceBodies.refresh(world);  // gathered here rather than in the first frame
 
     GameState* profile = GameState::sharedGameState();
     timeLeft = GameManager::getLevelParam(gm->currentLevel).timeLimit;
@@ -153,6 +154,7 @@ void mainSceneLayer::initWorld() {
     world->SetContinuousPhysics(true);
     contactListener = new ContactListener();
     world->SetContactListener(contactListener);
+    world->SetDestructionListener(&raceBodies);
 }
 
 void mainSceneLayer::findFirstContacts() {

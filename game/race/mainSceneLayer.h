@@ -18,6 +18,7 @@
 #include "base/Ref.h"
 #include "bike/Box2DSprite.h"
 #include "bike/MotorCycle.h"
+#include "race/RaceBodies.h"
 #include "scene/Layer.h"
 #include "terrain/HillTerrain.h"
 #include "terrain/TrackObjects.h"
@@ -145,6 +146,8 @@ public:
     bool raceOver = false;
     int score = 0;
     ContactListener* contactListener = nullptr;
+    // The bodies the update walks every frame (those that move, the pickups along the track).
+    RaceBodies raceBodies;
     bool raceMusicStarted = false;
     int riderHits = 0;
     unsigned countdownSoundId = 0;

@@ -2,7 +2,9 @@
 // rider's head and body, which beyond what his gear allows wreck the bike.
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "audio/Audio.h"
 #include "base/Log.h"
@@ -85,7 +87,7 @@ void mainSceneLayer::handleCollision() {
             rl::Audio::instance().playEffect("drop.mp3");
             if (goodsLeft > 0) --goodsLeft;
         } else if (isPickup(tag)) {
-            world->DestroyBody(body);
+            raceBodies.destroy(world, body);
             rl::Audio::instance().playEffect("star.mp3");
             score += kPickupPoints[tag - 8];
             const int coins = kPickupCoins[tag - 8];
@@ -105,20 +107,44 @@ void mainSceneLayer::handleCollision() {
 void mainSceneLayer::recordPickupContacts() {
     if (!contactListener || !moto || raceOver) return;
     b2Body* parts[9] = {moto->body, moto->rearWheelBody, moto->frontWheelBody};
+    static_assert(std::size(parts) <= RaceBodies::kMaxRadii);
     int partCount = 3;
     for (const auto* p : {&moto->riderHead, &moto->riderBody, &moto->riderArmUp, &moto->riderArmDown,
                           &moto->riderLegUp, &moto->riderLegDown})
         if (*p && (*p)->body) parts[partCount++] = (*p)->body;
-    // One box round the whole bike rules out nearly every coin at once.
+    // Most frames no coin is anywhere near: a loose box round the bike's parts finds that cheaply,
+    // and only coins inside it are measured against the bike's exact box.
+    raceBodies.refresh(world);
+    b2AABB reach;
+    if (!raceBodies.reachOf(parts, partCount, reach)) return;
+    const std::vector<b2Body*>& near = raceBodies.pickupsMeeting(reach);
+    if (near.empty()) return;
+    // One box round the whole bike rules out nearly every coin at once; the box of each part's
+    // fixture then spares the exact test of the parts the coin is nowhere near.
+    constexpr int kMaxPartFixtures = 32;
+    struct PartFixture {
+        b2Fixture* fixture;
+        b2AABB box;
+        int part;
+    };
+    PartFixture fixtures[kMaxPartFixtures];
+    int fixtureCount = 0;
+    bool boxesComplete = true;  // all fixtures' boxes kept (a bike of more parts tests every one)
     b2AABB bike;
     bike.lowerBound = bike.upperBound = b2Vec2_zero;
     bool any = false;
     for (int i = 0; i < partCount; ++i) {
         if (!parts[i]) continue;
-        for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext())
+        for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB whole;  // all of the fixture's children
+            whole.lowerBound = whole.upperBound = b2Vec2_zero;
             for (int c = 0; c < f->GetShape()->GetChildCount(); ++c) {
                 b2AABB box;
                 f->GetShape()->ComputeAABB(&box, parts[i]->GetTransform(), c);
+                if (c == 0)
+                    whole = box;
+                else
+                    whole.Combine(box);
                 if (any) {
                     bike.Combine(box);
                 } else {
@@ -126,9 +152,16 @@ void mainSceneLayer::recordPickupContacts() {
                     any = true;
                 }
             }
+            if (fixtureCount < kMaxPartFixtures && f->GetShape()->GetChildCount() > 0)
+                fixtures[fixtureCount++] = {f, whole, i};
+            else
+                boxesComplete = false;
+        }
     }
     if (!any) return;
-    for (b2Body* coin = world->GetBodyList(); coin; coin = coin->GetNext()) {
+    // The exact test counts shapes a hair apart as touching: the boxes rule out only beyond that.
+    constexpr float kTouchSlack = 1e-4f;
+    for (b2Body* coin : near) {
         if (coin->IsEnabled()) continue;
         Box2DSprite* s = Box2DSprite::fromBody(coin);
         b2Fixture* cf = coin->GetFixtureList();
@@ -136,13 +169,24 @@ void mainSceneLayer::recordPickupContacts() {
         b2AABB box;
         cf->GetShape()->ComputeAABB(&box, coin->GetTransform(), 0);
         if (!b2TestOverlap(box, bike)) continue;
-        for (int i = 0; i < partCount; ++i) {
-            if (!parts[i]) continue;
-            for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext())
-                if (b2TestOverlap(cf->GetShape(), 0, f->GetShape(), 0, coin->GetTransform(),
-                                  parts[i]->GetTransform()) &&
-                    contactListener->count < ContactListener::kMaxContacts)
-                    contactListener->records[contactListener->count++] = {f, cf};
+        b2AABB reachOfCoin = box;
+        reachOfCoin.lowerBound -= b2Vec2(kTouchSlack, kTouchSlack);
+        reachOfCoin.upperBound += b2Vec2(kTouchSlack, kTouchSlack);
+        auto record = [&](int part, b2Fixture* f) {
+            if (b2TestOverlap(cf->GetShape(), 0, f->GetShape(), 0, coin->GetTransform(),
+                              parts[part]->GetTransform()) &&
+                contactListener->count < ContactListener::kMaxContacts)
+                contactListener->records[contactListener->count++] = {f, cf};
+        };
+        if (boxesComplete) {
+            for (int k = 0; k < fixtureCount; ++k)
+                if (b2TestOverlap(fixtures[k].box, reachOfCoin))
+                    record(fixtures[k].part, fixtures[k].fixture);
+        } else {
+            for (int i = 0; i < partCount; ++i) {
+                if (!parts[i]) continue;
+                for (b2Fixture* f = parts[i]->GetFixtureList(); f; f = f->GetNext()) record(i, f);
+            }
         }
     }
 }

@@ -146,9 +146,9 @@ void mainSceneLayer::update(float dt) {
 void mainSceneLayer::syncSprites() {
     b2Body* removals[kMaxRemovalsPerFrame];
     int removalCount = 0;
-    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+    auto sync = [&](b2Body* b) {
         Box2DSprite* q = Box2DSprite::fromBody(b);
-        if (!q) continue;
+        if (!q) return;
         const int k = q->getTag();
         const b2Vec2 bp = b->GetPosition();
         const rl::Vec2 P{bp.x * PTM, bp.y * PTM};
@@ -167,11 +167,18 @@ void mainSceneLayer::syncSprites() {
         if (k == TrackObjects::kTagFloatingDrum) applyFloatingDrumBuoyancy(q, b);
         if (isHazard(k) && q->getPosition().y < 0 && removalCount < kMaxRemovalsPerFrame)
             removals[removalCount++] = b;
+    };
+    // Static bodies never move: their sprites are placed once, when the bodies are gathered.
+    raceBodies.refresh(world);
+    if (raceBodies.takeFullSync()) {
+        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) sync(b);
+    } else {
+        for (b2Body* b : raceBodies.moving()) sync(b);
     }
     for (int i = 0; i < removalCount; ++i) {
         Box2DSprite* q = Box2DSprite::fromBody(removals[i]);
         if (contactListener) contactListener->forgetBody(removals[i]);
-        world->DestroyBody(removals[i]);
+        raceBodies.destroy(world, removals[i]);
         if (q) {
             q->body = nullptr;
             removeChild(q, true);
@@ -280,9 +287,10 @@ void mainSceneLayer::failRace(EndReason reason) {
 bool mainSceneLayer::isStuck() {
     b2Body* C = moto ? moto->body : nullptr;
     if (!C) return false;
-    // Upside down: the chassis turned more than a quarter turn either way.
-    const float a = std::remainder(C->GetAngle(), 2 * b2_pi);
-    const bool cannotGoOn = std::fabs(a) > 0.5f * b2_pi || throttleHeld;
+    // Upside down: the chassis turned more than a quarter turn either way (asked only when the
+    // throttle is not held, which says it alone).
+    const bool cannotGoOn =
+        throttleHeld || std::fabs(std::remainder(C->GetAngle(), 2 * b2_pi)) > 0.5f * b2_pi;
     const b2Vec2 p = C->GetPosition();
     if (!cannotGoOn || stillFrames == 0 || std::fabs(p.x - stillAt.x) > kStuckAlong ||
         std::fabs(p.y - stillAt.y) > kStuckUpDown) {

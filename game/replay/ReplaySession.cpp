@@ -127,6 +127,7 @@ void ReplaySession::writeSoon(const std::string& path, const Replay& run) {
                     disk ? disk(file, data, size, reason) : rl::writeFileAtomically(file, data, size, reason);
                 std::lock_guard<std::mutex> lock(writtenMutex_);
                 written_.push_back({file, ok, ok || !reason ? std::string() : *reason});
+                anyWritten_.store(true, std::memory_order_release);
                 return ok;
             });
     }
@@ -135,10 +136,13 @@ void ReplaySession::writeSoon(const std::string& path, const Replay& run) {
 }
 
 void ReplaySession::reportWrites() {
+    // Every frame asks; the lock is taken only when the writer finished something.
+    if (!anyWritten_.load(std::memory_order_acquire)) return;
     std::vector<Written> done;
     {
         std::lock_guard<std::mutex> lock(writtenMutex_);
         done.swap(written_);
+        anyWritten_.store(false, std::memory_order_relaxed);
     }
     for (const Written& w : done) {
         if (w.ok) {
@@ -409,7 +413,8 @@ void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
         // application still hears of going to the background and coming back. The keys that stand
         // for the race's buttons are no taps: one held as the played race binds it presses anew.
         bool skipAsked = false;
-        std::vector<rl::InputEvent> played;
+        std::vector<rl::InputEvent>& played = played_;  // the buffer swapped out last frame
+        played.clear();
         for (const rl::InputEvent& e : events) {
             if (e.kind == Kind::Background || e.kind == Kind::Foreground) played.push_back(e);
             const bool tap = e.kind == Kind::TouchDown && e.id < rl::KeyTouchMap::kFirstFingerId;

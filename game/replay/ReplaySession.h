@@ -8,6 +8,7 @@
 // design width, and hands over to the result screen as the ride did.
 //
 // Sections: installing · recording · playing · the observer and the frame hook · state.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,6 +120,7 @@ private:
     ProfileWriter::WriteFunction disk_;
     std::mutex writtenMutex_;
     std::vector<Written> written_;
+    std::atomic<bool> anyWritten_{false};  // written_ has something (set under the lock)
 
     // Playing.
     std::shared_ptr<const Replay> playing_;
@@ -130,6 +132,7 @@ private:
     bool playAwaitingEntry_ = false;  // built, not yet on screen
     bool playFinishing_ = false;      // the result screen is on its way
     bool quitAfterPlaying_ = false;
+    std::vector<rl::InputEvent> played_;  // the played frame's events, kept for the capacity
     GameState* ownProfile_ = nullptr;  // the player's own, while a copy stands in for it
     std::unique_ptr<GameManager> savedGame_;
     float savedDesignWidth_ = 0, savedDesignHeight_ = 0;

@@ -337,7 +337,7 @@ bool GameState::flush() {
 }
 
 void GameState::reportSaves() {
-    if (!writer) return;
+    if (!writer || writer->outcomes() == seenWritten + seenFailed) return;
     const ProfileWriter::Status st = writer->status();
     // Only the newest outcome counts: a later success after failures means the file is whole again.
     if (st.written == seenWritten && st.failed == seenFailed) return;

@@ -107,6 +107,7 @@ void ProfileWriter::run() {
             status_.lastFailed = true;
             status_.lastReason = reason;
         }
+        outcomes_.fetch_add(1, std::memory_order_release);
         done_.notify_all();
     }
 }

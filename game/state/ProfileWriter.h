@@ -2,6 +2,7 @@
 // Writes the profile off the game's thread: the newest bytes handed over win, a burst of changes
 // (coins picked up one after another) is written at most once per gap, and an urgent change or a
 // flush is written at once. Every write is whole and atomic (rl::writeFileAtomically).
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -45,6 +46,8 @@ public:
     // What is pending goes without waiting for the gap; returns at once.
     void hurry();
     Status status() const;
+    // Writes finished so far, successful or not: asking costs no lock, so a frame may ask.
+    unsigned long outcomes() const { return outcomes_.load(std::memory_order_acquire); }
     bool idle() const;
 
 private:
@@ -60,5 +63,6 @@ private:
     bool watching_ = false;  // looking for new bytes by itself: a change need not wake it
     std::chrono::steady_clock::time_point lastWrite_{};
     Status status_;
+    std::atomic<unsigned long> outcomes_{0};
     std::thread thread_;
 };

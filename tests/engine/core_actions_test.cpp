@@ -190,6 +190,20 @@ TEST_F(ActionsTest, StoppingFromInsideASequenceEndsItAtOnce) {
     EXPECT_EQ(l->numberOfRunningActions(), 0);
 }
 
+TEST_F(ActionsTest, WhatAStepStopsIsFreedOnceTheFramesActionsRan) {
+    Layer* l = stage();
+    frames(1);
+    const long before = Ref::liveObjects();
+    Node* child = Node::create();
+    l->addChild(child);
+    // The node leaves (and stops its actions) inside its own action's step.
+    child->runAction(Sequence::create(
+        {DelayTime::create(0.05f), CallFuncN::create([](Node* n) { n->removeFromParent(); })}));
+    frames(10);
+    EXPECT_EQ(l->childrenCount(), 0u);
+    EXPECT_EQ(Ref::liveObjects(), before) << "the node and its actions are gone";
+}
+
 TEST_F(ActionsTest, ClonesAreFreshCopies) {
     Layer* a = stage();
     Node* b = Node::create();

@@ -159,6 +159,24 @@ TEST_F(SchedulerTest, CallbacksMayUnscheduleAndDestroyNodes) {
     EXPECT_EQ(l->childrenCount(), 0u);
 }
 
+TEST_F(SchedulerTest, ACallbackMayEmptyTheWholeSchedulerAndGoOn) {
+    Layer* l = stage();
+    std::string seen;
+    int runs = 0;
+    // The callback's own captures must outlive the emptying: its timer goes after the walk.
+    l->schedule(
+        [&seen, &runs, word = std::string(64, 'w')](float) {
+            ++runs;
+            Director::shared()->getScheduler()->unscheduleAllTargets();
+            seen = word;
+        },
+        "empties", 0);
+    frames(3);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seen, std::string(64, 'w'));
+    EXPECT_FALSE(Director::shared()->getScheduler()->isScheduled(l, "empties"));
+}
+
 TEST_F(SchedulerTest, RescheduleFromInsideItsOwnCallback) {
     Layer* l = stage();
     l->schedule(
