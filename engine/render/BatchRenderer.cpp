@@ -30,6 +30,8 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
                                                       : Size{static_cast<float>(std::max(drawableW, 0)),
                                                              static_cast<float>(std::max(drawableH, 0))};
     scale_ = design_.width > 0 ? viewport_.width / design_.width : 1.0f;
+    drawable_ = Size{static_cast<float>(std::max(drawableW, 0)), static_cast<float>(std::max(drawableH, 0))};
+    shows_ = Rect{0, 0, design_.width, design_.height};
     current_ = {};
     batchCount_ = 0;
     views_.clear();
@@ -64,7 +66,7 @@ void BatchRenderer::flush() {
 
 void BatchRenderer::setView(const Affine& toWorld) {
     view_ = toWorld;
-    viewBounds_ = toWorld.inverse().applyToBounds(Rect{0, 0, design_.width, design_.height});
+    viewBounds_ = toWorld.inverse().applyToBounds(shows_);
 }
 
 void BatchRenderer::keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads) {
@@ -277,6 +279,11 @@ void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
 void BatchRenderer::setDrawOverBars(bool on) {
     breakKeeping();
     flush();
+    // What can show: the design area, or the whole drawable (the bars too) in design points.
+    shows_ = Rect{0, 0, design_.width, design_.height};
+    if (on && scale_ > 0)
+        shows_ = Rect{-viewport_.x / scale_, -viewport_.y / scale_, drawable_.width / scale_, drawable_.height / scale_};
+    setView(view_);
     onWholeDrawable(on);
 }
 

@@ -121,6 +121,8 @@ private:
         unsigned id;
     };
     std::vector<PushedView> views_;
+    Size drawable_;  // pixels
+    Rect shows_;     // what can show, in design points: the design area, or the bars too
     Affine view_, batchView_;
     unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself
     Rect viewBounds_;

@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -91,12 +92,14 @@ void HillTerrain::generateHillsFromVerts(const rl::Vec2* verts, int count, rl::S
         }
     }
     hillOffsetX += size.width + 2;
+    hillLineChanged();
 }
 
 void HillTerrain::stretchHillVertice(float sx, float sy) {
     for (int i = 0; i < hillVertexCount; ++i)
         hillVertices[i] = {hillVertices[i].x * sx, hillVertices[i].y * sy};
     hillOffsetX *= sx;
+    hillLineChanged();
 }
 
 void HillTerrain::insertSideHillVertice() {
@@ -106,6 +109,7 @@ void HillTerrain::insertSideHillVertice() {
         hillVertices[hillVertexCount] = {hillOffsetX, hillVertices[hillVertexCount - 1].y};
         ++hillVertexCount;
     }
+    hillLineChanged();
 }
 
 // ---- physics
@@ -139,77 +143,192 @@ bool HillTerrain::resetHillVertices3() {
     const float W = terrainWinSize().width;
     rl::Node* layer = terrainLayer();
     const float S = layer ? layer->getScale() : 1.0f;
-    const float csf = terrainContentScale();
     const float viewLeftX = terrainViewLeftX();
 
     // The window slides back a little every frame, then forward to the camera, so a camera that
-    // moves back is followed and a still one costs two short scans.
-    windowFrom = std::max(0, windowFrom - 32);
-    windowTo = std::max(0, windowTo - 32);
-    while (windowFrom < n - 1 && hillVertices[windowFrom + 1].x < viewLeftX - (W / 8) / S) ++windowFrom;
-    float maxX = 0;
-    while (windowTo < n - 1 && hillVertices[windowTo + 1].x < viewLeftX + 2 * W / S) {
-        ++windowTo;
-        maxX = std::max(maxX, hillVertices[windowTo].x);
-    }
+    // moves back is followed: each end steps on while the next vertex lies short of its edge. The
+    // vertices that were short of an edge last frame are short of it again when it has not moved
+    // left and the slide starts no further back: the walk goes on from where it stopped.
+    if (!xMaxLevels) makeXMaxTable();
+    const float leftEdge = viewLeftX - (W / 8) / S, rightEdge = viewLeftX + 2 * W / S;
+    const int fromStart = std::max(0, windowFrom - 32), toStart = std::max(0, windowTo - 32);
+    const bool onFrom = fromStart >= fromWalk.start && leftEdge >= fromWalk.edge;
+    const bool onTo = toStart >= toWalk.start && rightEdge >= toWalk.edge;
+    windowFrom = onFrom ? std::max(fromStart, fromWalk.end) : fromStart;
+    windowTo = onTo ? std::max(toStart, toWalk.end) : toStart;
+    while (windowFrom < n - 1 && hillVertices[windowFrom + 1].x < leftEdge) ++windowFrom;
+    while (windowTo < n - 1 && hillVertices[windowTo + 1].x < rightEdge) ++windowTo;
+    fromWalk = {fromStart, windowFrom, leftEdge};
+    toWalk = {toStart, windowTo, rightEdge};
+    // The far end takes one vertex more unless it is the rightmost of those stepped on.
+    const float maxX = windowTo > toStart ? std::max(0.0f, maxVertexX(toStart + 1, windowTo)) : 0;
     if (hillVertices[windowTo].x != maxX && windowTo < n - 1) ++windowTo;
-    if (windowTo <= windowFrom || (windowFrom == prevWindowFrom && windowTo == prevWindowTo)) return false;
+    if (windowTo <= windowFrom || (groundMade && windowFrom == prevWindowFrom && windowTo == prevWindowTo))
+        return false;
+    if (!groundMade) makeGround();
 
-    // Fill: the visible stretch of the line, closed along the zero line.
-    rl::Vec2 fill[kMaxHillVertices + 2];
-    int fillCount = 0;
-    if (hillVertices[windowFrom].y != 0) fill[fillCount++] = rl::Vec2{hillVertices[windowFrom].x, 0} * csf;
-    for (int i = windowFrom; i <= windowTo; ++i) fill[fillCount++] = hillVertices[i] * csf;
-    if (hillVertices[windowTo].y != 0) fill[fillCount++] = rl::Vec2{hillVertices[windowTo].x, 0} * csf;
+    // The pieces from the one holding the window's first edge to the one holding its last, made
+    // as the window first reaches them.
+    const int pieces = static_cast<int>(pieceStart.size()) - 1;
+    if (pieces <= 0) return false;
+    auto pieceOf = [&](int edge) {
+        const int p = static_cast<int>(std::upper_bound(pieceStart.begin(), pieceStart.end(), edge) -
+                                       pieceStart.begin()) -
+                      1;
+        return std::clamp(p, 0, pieces - 1);
+    };
+    const int p0 = pieceOf(windowFrom), p1 = pieceOf(windowTo - 1);
+    while (piecesMade <= p1) makePiece(piecesMade++);
+    windowPieceFirst = p0;
+    windowPieceLast = p1;
+    fillFrom = pieceStart[p0];
+    fillTo = pieceStart[p1 + 1];
+    if (fillPolygon)
+        fillPolygon->setDrawnRange(pieceFirstVertex[p0], pieceFirstVertex[p1 + 1] - pieceFirstVertex[p0]);
 
-    // Band along the window's edges that have ground, joints closing the wedges between them.
-    borderStripCount = 0;
-    const float T = borderSprite ? std::floor(borderSprite->getContentSize().width) : 0;
-    if (T > 0) {
-        const float t = BorderBand::kWidth / T;
-        rl::Vec2 lastTop;
-        bool full = false;
-        for (int i = windowFrom; i < windowTo && !full; ++i) {
-            const rl::Vec2 prev = hillVertices[i], cur = hillVertices[i + 1];
-            if (prev.y <= 0 && cur.y <= 0) {
-                lastTop = cur;
-                continue;
-            }
-            const rl::Vec2 o = BorderBand::offset(prev, cur);
-            const rl::Vec2 prevTop = prev + o, curTop = cur + o;
-            const float len = (cur - prev).length();
-            if (i != windowFrom) {
-                const rl::Vec2 v[3] = {prevTop, lastTop, prev};
-                const rl::Vec2 uv[3] = {{prevTop.x / T, 0}, {lastTop.x / T, 0}, {prev.x / T, t}};
-                full = !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords, borderStripCount,
-                                                kMaxBorderStripVertices, v, uv);
-            }
-            const rl::Vec2 v1[3] = {prevTop, curTop, prev};
-            const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
-                                                    borderStripCount, kMaxBorderStripVertices, v1, uv1);
-            const rl::Vec2 v2[3] = {curTop, cur, prev};
-            const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
-            full = full || !BorderBand::addTriangle(borderStripVertices, borderStripTexCoords,
-                                                    borderStripCount, kMaxBorderStripVertices, v2, uv2);
-            lastTop = curTop;
-        }
-    }
-
-    if (!fillPolygon) {
-        if (layer) {
-            fillTexture = rl::TextureCache::instance().addImage("terrain2.png");
-            fillPolygon = PRFilledPolygon::filledPolygonWithPoints(fill, fillCount, fillTexture.get());
-            if (fillPolygon) layer->addChild(fillPolygon, -1);
-        }
-    } else {
-        fillPolygon->setPoints(fill, fillCount);
-    }
+    // The band of the window's edges that have ground, without the joint before its first edge.
+    bandFirst = edgeBandBody[windowFrom];
+    borderStripCount = std::min(edgeBandJoint[windowTo] - bandFirst, kMaxBorderStripVertices / 3 * 3);
+    borderStripVertices = lineBand.data() + bandFirst;
+    borderStripTexCoords = lineBandTexCoords.data() + bandFirst;
 
     prevWindowFrom = windowFrom;
     prevWindowTo = windowTo;
-    for (int i = 0; i < borderStripCount; ++i) borderStripVertices[i] = borderStripVertices[i] * csf;
     return true;
+}
+
+void HillTerrain::makeXMaxTable() {
+    const int n = hillVertexCount;
+    xMaxLevels = std::bit_width(static_cast<unsigned>(std::max(n, 1)));  // 2^levels > n
+    xMax.assign(static_cast<std::size_t>(xMaxLevels) * std::max(n, 1), 0);
+    for (int i = 0; i < n; ++i) xMax[i] = hillVertices[i].x;
+    for (int k = 1; k < xMaxLevels; ++k) {
+        const int half = 1 << (k - 1);
+        float* row = xMax.data() + static_cast<std::size_t>(k) * n;
+        const float* below = row - n;
+        for (int i = 0; i + 2 * half <= n; ++i) row[i] = std::max(below[i], below[i + half]);
+    }
+}
+
+float HillTerrain::maxVertexX(int from, int to) const {
+    const int n = hillVertexCount;
+    const int k = std::bit_width(static_cast<unsigned>(to - from + 1)) - 1;
+    const float* row = xMax.data() + static_cast<std::size_t>(k) * n;
+    return std::max(row[from], row[to - (1 << k) + 1]);
+}
+
+void HillTerrain::makeGround() {
+    // Pieces end at vertices that split the line cleanly (nothing before lies right of them,
+    // nothing after left of them), so that side by side they fill what one polygon of the whole
+    // line would: the region under the line down to the zero line.
+    const int n = hillVertexCount;
+    std::vector<float> maxBefore(static_cast<std::size_t>(n)), minAfter(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        maxBefore[i] = std::max(i > 0 ? maxBefore[i - 1] : hillVertices[0].x, hillVertices[i].x);
+    for (int i = n - 1; i >= 0; --i)
+        minAfter[i] = std::min(i + 1 < n ? minAfter[i + 1] : hillVertices[n - 1].x, hillVertices[i].x);
+    pieceStart.clear();
+    for (int from = 0, to = 1; to < n; ++to) {
+        const bool clean = maxBefore[to] <= hillVertices[to].x && hillVertices[to].x <= minAfter[to];
+        if (to != n - 1 && !(to - from >= kFillPieceEdges && clean)) continue;
+        pieceStart.push_back(from);
+        from = to;
+    }
+    pieceStart.push_back(std::max(n - 1, 0));
+
+    piecesMade = 0;
+    pieceFirstVertex.assign(1, 0);
+    pieceBandBounds.clear();
+    // Room for the whole band (9 vertices an edge at most) and the pieces' scratch, so that a
+    // piece made during the race allocates nothing.
+    lineBand.clear();
+    lineBandTexCoords.clear();
+    lineBand.reserve(static_cast<std::size_t>(std::max(n - 1, 0)) * 9);
+    lineBandTexCoords.reserve(lineBand.capacity());
+    pieceContour.reserve(static_cast<std::size_t>(kFillPieceEdges) * 4 + 3);
+    pieceTriangles.reserve(pieceContour.capacity() * 3);
+    edgeBandJoint.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    edgeBandBody.assign(static_cast<std::size_t>(std::max(n, 1)), 0);
+    bandLastTop = {};
+    bandQuads.clear();
+    windowPieceFirst = 0;
+    windowPieceLast = -1;
+
+    rl::Node* layer = terrainLayer();
+    if (!fillPolygon && layer) {
+        fillTexture = rl::TextureCache::instance().addImage("terrain2.png");
+        fillPolygon = PRFilledPolygon::create();
+        if (fillPolygon) {
+            fillPolygon->setTexture(fillTexture.get());
+            layer->addChild(fillPolygon, -1);
+        }
+    }
+    if (fillPolygon) fillPolygon->clearFill();
+    groundMade = true;
+}
+
+void HillTerrain::makePiece(int p) {
+    const int from = pieceStart[p], to = pieceStart[p + 1];
+    const float csf = terrainContentScale();
+
+    // The band along the piece's edges that have ground, joints closing the wedges between them
+    // (the first edge's joins the last edge of the piece before).
+    const std::size_t bandStart = lineBand.size();
+    const float T = borderSprite ? std::floor(borderSprite->getContentSize().width) : 0;
+    auto add = [&](const rl::Vec2(&v)[3], const rl::Vec2(&uv)[3]) {
+        for (int k = 0; k < 3; ++k) lineBand.push_back(v[k] * csf);
+        lineBandTexCoords.insert(lineBandTexCoords.end(), uv, uv + 3);
+    };
+    for (int i = from; i < to; ++i) {
+        edgeBandJoint[i] = static_cast<int>(lineBand.size());
+        edgeBandBody[i] = edgeBandJoint[i];
+        if (!(T > 0)) continue;
+        const float t = BorderBand::kWidth / T;
+        const rl::Vec2 prev = hillVertices[i], cur = hillVertices[i + 1];
+        if (prev.y <= 0 && cur.y <= 0) {
+            bandLastTop = cur;
+            continue;
+        }
+        const rl::Vec2 o = BorderBand::offset(prev, cur);
+        const rl::Vec2 prevTop = prev + o, curTop = cur + o;
+        const float len = (cur - prev).length();
+        if (i != 0) {
+            const rl::Vec2 v[3] = {prevTop, bandLastTop, prev};
+            const rl::Vec2 uv[3] = {{prevTop.x / T, 0}, {bandLastTop.x / T, 0}, {prev.x / T, t}};
+            add(v, uv);
+        }
+        edgeBandBody[i] = static_cast<int>(lineBand.size());
+        const rl::Vec2 v1[3] = {prevTop, curTop, prev};
+        const rl::Vec2 uv1[3] = {{prevTop.x / T, 0}, {(prevTop.x + len) / T, 0}, {prev.x / T, t}};
+        add(v1, uv1);
+        const rl::Vec2 v2[3] = {curTop, cur, prev};
+        const rl::Vec2 uv2[3] = {{(prevTop.x + len) / T, 0}, {(prev.x + len) / T, t}, {prev.x / T, t}};
+        add(v2, uv2);
+        bandLastTop = curTop;
+    }
+    // Where the next piece's band begins (and, after the last piece, where the band ends).
+    edgeBandJoint[to] = edgeBandBody[to] = static_cast<int>(lineBand.size());
+    pieceBandBounds.push_back(PRFilledPolygon::pixelBounds(
+        lineBand.data() + bandStart, static_cast<int>(lineBand.size() - bandStart), csf));
+
+    // The fill: the stretch of the line, closed along the zero line.
+    std::vector<Vector2d>& contour = pieceContour;
+    std::vector<Vector2d>& triangles = pieceTriangles;
+    contour.clear();
+    triangles.clear();
+    auto put = [&](rl::Vec2 q) { contour.push_back({q.x * csf, q.y * csf}); };
+    if (hillVertices[from].y != 0) put({hillVertices[from].x, 0});
+    for (int i = from; i <= to; ++i) put(hillVertices[i]);
+    if (hillVertices[to].y != 0) put({hillVertices[to].x, 0});
+    // A contour that is not simple keeps the triangles found before the triangulator gave up:
+    // along a hole the fill touches itself on the zero line, every ear of ground is cut and only
+    // the collinear run along the hole is left over.
+    Triangulate::Process(contour.data(), static_cast<int>(contour.size()), triangles);
+    std::vector<rl::Vec2>& fill = pieceFill;
+    fill.resize(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i) fill[i] = {triangles[i].x, triangles[i].y};
+    if (fillPolygon) fillPolygon->addPiece(fill.data(), static_cast<int>(fill.size()));
+    pieceFirstVertex.push_back(pieceFirstVertex.back() + static_cast<int>(fill.size()));
 }
 
 // ---- modules
@@ -249,9 +368,26 @@ PRFilledPolygon* HillTerrain::addDynamicModule(const rl::Vec2* verts, int count,
 
 void HillTerrain::drawHillBorder(rl::Renderer& r, const rl::Affine& nodeToWorld) const {
     if (!borderSprite || hillVertexCount <= 0 || borderStripCount <= 0) return;
-    BorderBand::drawTriangles(r, borderSprite->getTexture(), borderStripVertices, borderStripTexCoords,
-                              borderStripCount, nodeToWorld, terrainContentScale(), rl::TexEnv::Modulate,
-                              rl::BlendMode::Premultiplied);
+    // The window's band, less the pieces at either end that lie outside the view.
+    int first = bandFirst, end = bandFirst + borderStripCount;
+    int seen = -1, seenLast = -1;
+    for (int p = windowPieceFirst; p <= windowPieceLast; ++p) {
+        if (!r.isVisible(nodeToWorld.applyToBounds(pieceBandBounds[p]))) continue;
+        if (seen < 0) seen = p;
+        seenLast = p;
+    }
+    if (seen >= 0) {
+        first = std::max(first, edgeBandJoint[pieceStart[seen]]);
+        end = std::min(end, edgeBandJoint[pieceStart[seenLast + 1]]);
+    } else if (windowPieceLast >= windowPieceFirst) {
+        return;
+    }
+    if (end <= first) return;
+    const int count = (end - first) / 3;
+    const rl::Vertex* q =
+        bandQuads.quads(lineBand.data(), lineBandTexCoords.data(), static_cast<int>(lineBand.size()) / 3,
+                        first / 3, count, nodeToWorld, terrainContentScale());
+    r.drawQuads(borderSprite->getTexture(), q, count, rl::BlendMode::Premultiplied);
 }
 
 void HillTerrain::releaseHillTerrain() {

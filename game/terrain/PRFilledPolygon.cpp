@@ -17,6 +17,19 @@ float contentScale() { return rl::Director::shared()->getContentScaleFactor(); }
 
 }  // namespace
 
+rl::Rect PRFilledPolygon::pixelBounds(const rl::Vec2* v, int count, float csf) {
+    if (count <= 0) return {};
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i) {
+        x0 = std::min(x0, v[i].x);
+        x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        y1 = std::max(y1, v[i].y);
+    }
+    if (!(csf > 0)) csf = 1;
+    return {x0 / csf, y0 / csf, (x1 - x0) / csf, (y1 - y0) / csf};
+}
+
 // ---- creation
 
 PRFilledPolygon* PRFilledPolygon::create() { return rl::makeAutoreleased<PRFilledPolygon>(); }
@@ -73,6 +86,66 @@ void PRFilledPolygon::setPoints(const rl::Vec2* points, int count) {
         rl::log("border count:%d", borderCount);
     }
 
+    drawnFirst = 0;
+    drawnCount = vertexCount;
+    pieceFirst.clear();
+    pieceBounds.clear();
+    fillQuads.clear();
+    borderQuads.clear();
+    showsOtherwise();
+    updateBounds();
+}
+
+void PRFilledPolygon::clearFill() {
+    vertexCount = 0;
+    triangleVertices.clear();
+    textureCoordinates.clear();
+    borderCount = 0;
+    drawnFirst = drawnCount = 0;
+    pieceFirst.assign(1, 0);
+    pieceBounds.clear();
+    fillQuads.clear();
+    borderQuads.clear();
+    showsOtherwise();
+    bounds = {};
+}
+
+void PRFilledPolygon::addPiece(const rl::Vec2* vertices, int count) {
+    if (count < 0 || !vertices) count = 0;
+    count -= count % 3;
+    if (pieceFirst.empty()) pieceFirst.assign(1, vertexCount);
+    const int first = vertexCount;
+    triangleVertices.insert(triangleVertices.end(), vertices, vertices + count);
+    vertexCount += count;
+    // What was made of the pieces before stays as it is; only the new one gets coordinates.
+    const float P = texture && texture->pixelsWide() > 0 ? static_cast<float>(texture->pixelsWide()) : 0;
+    for (int i = 0; i < count; ++i)
+        textureCoordinates.push_back(P > 0 ? rl::Vec2{vertices[i].x / P, vertices[i].y / P} : rl::Vec2{});
+    const rl::Rect b = pixelBounds(vertices, count, contentScale());
+    pieceFirst.push_back(vertexCount);
+    pieceBounds.push_back(b);
+    showsOtherwise();
+    if (count > 0) {
+        if (first == 0 || bounds.size.width <= 0) {
+            bounds = b;
+        } else {
+            const float x0 = std::min(bounds.minX(), b.minX()), y0 = std::min(bounds.minY(), b.minY());
+            const float x1 = std::max(bounds.maxX(), b.maxX()), y1 = std::max(bounds.maxY(), b.maxY());
+            bounds = {x0, y0, x1 - x0, y1 - y0};
+        }
+    }
+}
+
+void PRFilledPolygon::setDrawnRange(int first, int count) {
+    first = std::clamp(first - first % 3, 0, vertexCount);
+    const int drawn = std::clamp(count - count % 3, 0, vertexCount - first);
+    if (first == drawnFirst && drawn == drawnCount) return;
+    drawnFirst = first;
+    drawnCount = drawn;
+    showsOtherwise();
+}
+
+void PRFilledPolygon::updateBounds() {
     // Vertices are in pixels; the node draws them in points.
     float x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     auto grow = [&](const rl::Vec2* v, int n) {
@@ -103,6 +176,7 @@ void PRFilledPolygon::setTexture(rl::Texture* tex) {
     }
     updateBlendFunc();
     calculateTextureCoordinates();
+    showsOtherwise();
 }
 
 void PRFilledPolygon::calculateTextureCoordinates() {
@@ -111,6 +185,8 @@ void PRFilledPolygon::calculateTextureCoordinates() {
     float P = static_cast<float>(texture->pixelsWide());
     for (int i = 0; i < vertexCount; ++i)
         textureCoordinates[i] = {triangleVertices[i].x / P, triangleVertices[i].y / P};
+    fillQuads.clear();
+    showsOtherwise();
 }
 
 // ---- band
@@ -179,16 +255,55 @@ int PRFilledPolygon::buildBorder(const rl::Vec2* points, int count, float T, flo
 
 // ---- drawing
 
+void PRFilledPolygon::visiblePieces(rl::Renderer& r, const rl::Affine& nodeToWorld, int& first,
+                                    int& end) const {
+    first = drawnFirst;
+    end = drawnFirst + drawnCount;
+    if (pieceFirst.empty()) return;
+    // Pieces lie side by side along the line: the view sees a run of them.
+    const int pieces = static_cast<int>(pieceBounds.size());
+    int p =
+        static_cast<int>(std::upper_bound(pieceFirst.begin(), pieceFirst.end(), first) - pieceFirst.begin()) -
+        1;
+    p = std::max(p, 0);
+    int seenFirst = -1, seenEnd = -1;
+    for (; p < pieces && pieceFirst[p] < end; ++p) {
+        if (!r.isVisible(nodeToWorld.applyToBounds(pieceBounds[p]))) continue;
+        if (seenFirst < 0) seenFirst = pieceFirst[p];
+        seenEnd = pieceFirst[p + 1];
+    }
+    if (seenFirst < 0) {
+        end = first;
+        return;
+    }
+    first = std::max(first, seenFirst);
+    end = std::min(end, seenEnd);
+}
+
+void PRFilledPolygon::showsOtherwise() {
+    dropViewBounds();
+    changed();
+}
+
 void PRFilledPolygon::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t /*worldOpacity*/) {
-    if (!r.isVisible(nodeToWorld.applyToBounds(bounds))) return;
+    // Kept for the layer's view: while it stays off screen (a module behind the camera), the
+    // layer does not even visit it.
+    const rl::Rect shows = nodeToWorld.applyToBounds(bounds);
+    keepViewBounds(shows);
+    if (!r.isVisible(shows)) return;
     float csf = contentScale();
-    // The fill shows the texture alone (no tint); the band below is modulated by white.
-    if (texture && vertexCount > 0) {
-        BorderBand::drawTriangles(r, texture.get(), triangleVertices.data(), textureCoordinates.data(),
-                                  vertexCount, nodeToWorld, csf, rl::TexEnv::Replace, blendFunc);
+    // The fill shows the texture alone; the band is modulated by white: both hand in white vertices.
+    int first = 0, end = 0;
+    visiblePieces(r, nodeToWorld, first, end);
+    if (texture && end > first) {
+        const rl::Vertex* q =
+            fillQuads.quads(triangleVertices.data(), textureCoordinates.data(), vertexCount / 3, first / 3,
+                            (end - first) / 3, nodeToWorld, csf);
+        r.drawQuads(texture.get(), q, (end - first) / 3, blendFunc);
     }
     if (hasBorder && borderTexture && borderCount > 0) {
-        BorderBand::drawTriangles(r, borderTexture.get(), borderVertices.data(), borderTexCoords.data(),
-                                  borderCount, nodeToWorld, csf, rl::TexEnv::Modulate, blendFunc);
+        const rl::Vertex* q = borderQuads.quads(borderVertices.data(), borderTexCoords.data(),
+                                                borderCount / 3, 0, borderCount / 3, nodeToWorld, csf);
+        r.drawQuads(borderTexture.get(), q, borderCount / 3, blendFunc);
     }
 }

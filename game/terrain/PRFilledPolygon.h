@@ -10,6 +10,7 @@
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "scene/Node.h"
+#include "terrain/QuadCache.h"
 #include "terrain/Triangulate.h"
 
 class PRFilledPolygon : public rl::Node {
@@ -25,6 +26,14 @@ public:
     // Replaces the polygon (in order, the last point joined to the first): triangulates it and, with
     // the border on, rebuilds the band.
     void setPoints(const rl::Vec2* points, int count);
+    // The ground's fill, triangulated in pieces along the line: clearFill() drops the fill (and any
+    // band); addPiece appends a ready triangle list (three points a triangle, pixels). A draw
+    // leaves out the pieces at either end of the drawn range that lie outside the view.
+    void clearFill();
+    void addPiece(const rl::Vec2* vertices, int count);
+    // Draws only the vertices [first, first + count) of the fill (whole triangles); setPoints and
+    // clearFill draw the whole fill again.
+    void setDrawnRange(int first, int count);
     // Fill texture: nearest filtering, repeat in both directions; recomputes texture coordinates.
     void setTexture(rl::Texture* texture);
     rl::Texture* getTexture() const { return texture.get(); }
@@ -42,10 +51,10 @@ public:
     void setBorderOnUpperEdgesOnly(bool b) { upperEdgesOnly = b; }
     bool getBorderOnUpperEdgesOnly() const { return upperEdgesOnly; }
 
-    // Read-only views for the race and the tests.
-    int getVertexCount() const { return vertexCount; }
-    const rl::Vec2* getTriangleVertices() const { return triangleVertices.data(); }
-    const rl::Vec2* getTextureCoordinates() const { return textureCoordinates.data(); }
+    // Read-only views for the race and the tests: the fill as drawn (its drawn range).
+    int getVertexCount() const { return drawnCount; }
+    const rl::Vec2* getTriangleVertices() const { return triangleVertices.data() + drawnFirst; }
+    const rl::Vec2* getTextureCoordinates() const { return textureCoordinates.data() + drawnFirst; }
     int getBorderCount() const { return borderCount; }
     const rl::Vec2* getBorderVertices() const { return borderVertices.data(); }
     const rl::Vec2* getBorderTexCoords() const { return borderTexCoords.data(); }
@@ -65,15 +74,26 @@ public:
     // it, at most 60° steep: the edges that get the band when only upper edges do.
     static bool isUpperEdge(rl::Vec2 p, rl::Vec2 q, bool counterClockwise = false);
 
+    // Bounds in points of count positions in pixels (an empty rect for none).
+    static rl::Rect pixelBounds(const rl::Vec2* positions, int count, float contentScale);
+
     PRFilledPolygon() = default;
 
 protected:
     ~PRFilledPolygon() override = default;
 
 private:
+    void updateBounds();
+    // What the node draws changed: the bounds kept for the layer's view and any kept drawing
+    // around it are out of date.
+    void showsOtherwise();
+    // The pieces' vertices [first, end) of the drawn range that are in view (none: first == end).
+    void visiblePieces(rl::Renderer& r, const rl::Affine& nodeToWorld, int& first, int& end) const;
+
     // The arrays keep their capacity across setPoints: the ground fill gets new points whenever the
     // drawn window moves, and after the first windows that costs no allocation.
     int vertexCount = 0;
+    int drawnFirst = 0, drawnCount = 0;
     std::vector<rl::Vec2> triangleVertices;
     std::vector<rl::Vec2> textureCoordinates;
     rl::RefPtr<rl::Texture> texture;
@@ -85,6 +105,10 @@ private:
     std::vector<rl::Vec2> borderTexCoords;
     int borderCount = 0;
     rl::Rect bounds;  // of the fill and band, in the node's points: off screen, nothing is transformed
-    std::vector<Vector2d> contour;  // scratch for the triangulator
+    std::vector<int> pieceFirst;        // of the pieces added, and one more entry: their end
+    std::vector<rl::Rect> pieceBounds;  // in the node's points
+    std::vector<Vector2d> contour;      // scratch for the triangulator
     std::vector<Vector2d> triangles;
+    // What the last draws handed to the renderer, reused while the transform stays.
+    QuadCache fillQuads, borderQuads;
 };

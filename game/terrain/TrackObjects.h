@@ -152,6 +152,16 @@ public:
     rl::Sprite* frontTrees[kMaxFrontTrees] = {};  // the trees drawn over the bike (children of the layer)
     int frontTreeCount = 0;
 
+private:
+    // Each front tree's box for the position it had when the box was worked out: a tree stays
+    // where it was planted, so the fade compares two numbers a tree and a frame.
+    struct FrontTreeBox {
+        rl::Vec2 position;
+        rl::Rect box;
+    };
+    FrontTreeBox frontTreeBoxes[kMaxFrontTrees];
+    int frontTreeBoxCount = 0;  // boxes worked out, for frontTrees[0 .. count)
+
 protected:
     // ---- what the race layer provides
     virtual b2World* objectsWorld() const = 0;

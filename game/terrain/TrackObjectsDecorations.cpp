@@ -87,14 +87,19 @@ bool TrackObjects::scatterTree(rl::Vec2 base, int firstTree, int treeKinds) {
 }
 
 void TrackObjects::fadeFrontTrees(const rl::Rect& rider) {
+    if (frontTreeCount < frontTreeBoxCount) frontTreeBoxCount = 0;  // a new set of trees
     for (int i = 0; i < frontTreeCount; ++i) {
         rl::Sprite* tree = frontTrees[i];
-        const int target = tree->boundingBox().intersects(rider) ? kFrontTreeSeeThrough : 255;
+        FrontTreeBox& known = frontTreeBoxes[i];
+        const rl::Vec2 at = tree->getPosition();
+        if (i >= frontTreeBoxCount || !(at == known.position)) known = {at, tree->boundingBox()};
+        const int target = known.box.intersects(rider) ? kFrontTreeSeeThrough : 255;
         const int now = tree->getOpacity();
         if (now == target) continue;
         const int step = std::min(kFrontTreeFadeStep, std::abs(target - now));
         tree->setOpacity(static_cast<uint8_t>(now + (target > now ? step : -step)));
     }
+    frontTreeBoxCount = frontTreeCount;
 }
 
 void TrackObjects::decorateModuleEdgeObjects(rl::Vec2 a, rl::Vec2 b) {

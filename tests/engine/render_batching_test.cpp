@@ -126,6 +126,22 @@ TEST(Batching, AViewCullsInItsOwnSpaceAndStartsABatchOfItsOwn) {
     a->release();
 }
 
+TEST(Batching, DrawingOverTheBarsCullsAgainstTheWholeDrawable) {
+    NullRenderer r;
+    r.beginFrame(200, 100, {100, 100}, {});  // bars 50 points wide left and right
+    const Rect inLeftBar{-40, 10, 10, 10}, pastTheBars{-70, 10, 10, 10};
+    EXPECT_FALSE(r.isVisible(inLeftBar));
+    r.setDrawOverBars(true);
+    EXPECT_TRUE(r.isVisible(inLeftBar));
+    EXPECT_FALSE(r.isVisible(pastTheBars));
+    r.pushView(Affine{1, 0, 0, 1, -1000, 0});  // and so does a view pushed meanwhile
+    EXPECT_TRUE(r.isVisible(Rect{960, 10, 10, 10}));
+    r.popView();
+    r.setDrawOverBars(false);
+    EXPECT_FALSE(r.isVisible(inLeftBar));
+    r.endFrame();
+}
+
 TEST(Batching, EachFrameCountsAfresh) {
     NullRenderer r;
     Vertex q[4];

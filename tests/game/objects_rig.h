@@ -48,6 +48,7 @@ public:
     void setLine(const std::vector<rl::Vec2>& pts, float endX = -1) {
         hillVertexCount = static_cast<int>(pts.size());
         for (std::size_t i = 0; i < pts.size(); ++i) hillVertices[i] = pts[i];
+        hillLineChanged();
         hillOffsetX = endX >= 0 ? endX : (pts.empty() ? 0 : pts.back().x);
     }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "terrain_rig.h"
 
@@ -281,6 +282,53 @@ TEST(TerrainWindow, FollowsACameraThatJumpsBackThirtyTwoVerticesAFrame) {
     EXPECT_EQ(rig.windowTo, 31);
 }
 
+// The window's ends found vertex by vertex, as a camera sees them frame after frame: the ends slide
+// back 32 vertices, then step on while the next vertex lies short of the edge; the far end takes
+// one more unless it is the rightmost vertex stepped on.
+struct WalkedWindow {
+    int from = 0, to = 0;
+    void follow(const std::vector<Vec2>& v, float left, float right) {
+        const int n = static_cast<int>(v.size());
+        from = std::max(0, from - 32);
+        to = std::max(0, to - 32);
+        while (from < n - 1 && v[from + 1].x < left) ++from;
+        float maxX = 0;
+        while (to < n - 1 && v[to + 1].x < right) maxX = std::max(maxX, v[++to].x);
+        if (v[to].x != maxX && to < n - 1) ++to;
+    }
+};
+
+TEST(TerrainWindow, FindsTheEndsAVertexByVertexWalkFindsOnLinesThatStepBack) {
+    std::srand(7);
+    for (int line = 0; line < 20; ++line) {
+        // Steps of -20 to 60 pixels: backward steps and overhangs here and there.
+        std::vector<Vec2> v;
+        float x = 0;
+        const int n = 2 + std::rand() % 900;
+        for (int i = 0; i < n; ++i, x += static_cast<float>(std::rand() % 81 - 20))
+            v.push_back({x, static_cast<float>(std::rand() % 100)});
+        TerrainRig rig;
+        rig.setLine(v);
+        WalkedWindow walked;
+        float camera = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            // Mostly forward, sometimes a jump either way.
+            camera += std::rand() % 10 == 0 ? static_cast<float>(std::rand() % 4000 - 2000)
+                                            : static_cast<float>(std::rand() % 40 - 5);
+            rig.viewLeftX = camera;
+            rig.resetHillVertices3();
+            walked.follow(v, camera - 60, camera + 960);
+            ASSERT_EQ(rig.windowFrom, walked.from) << "line " << line << " frame " << frame;
+            ASSERT_EQ(rig.windowTo, walked.to) << "line " << line << " frame " << frame;
+        }
+    }
+}
+
+// On a flat line of 30-pixel edges every vertex ends a piece cleanly: the pieces that hold the
+// first window (edges 0 .. 31) end at this vertex.
+constexpr int kPiecesEnd =
+    (31 + HillTerrain::kFillPieceEdges - 1) / HillTerrain::kFillPieceEdges * HillTerrain::kFillPieceEdges;
+
 TEST(TerrainWindow, FillCoversTheVisibleStretchDownToTheZeroLine) {
     for (float csf : {1.0f, 2.0f}) {
         TerrainRig rig({480, 320}, csf);
@@ -288,8 +336,11 @@ TEST(TerrainWindow, FillCoversTheVisibleStretchDownToTheZeroLine) {
         rig.resetHillVertices3();  // vertices 0 .. 31, x 0 .. 930
         const PRFilledPolygon* fill = rig.fillPolygon;
         ASSERT_NE(fill, nullptr);
-        EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), 930.0 * 50 * csf * csf,
-                    1e-3 * 930 * 50 * csf * csf)
+        // The pieces from 0 that hold the window's 31 edges.
+        EXPECT_EQ(rig.fillFrom, 0);
+        EXPECT_EQ(rig.fillTo, kPiecesEnd);
+        EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()),
+                    30.0 * kPiecesEnd * 50 * csf * csf, 1e-3 * 30 * kPiecesEnd * 50 * csf * csf)
             << "content scale " << csf;
         EXPECT_EQ(fill->getTexture(), rl::TextureCache::instance().addImage("terrain2.png"));
         EXPECT_EQ(rig.fillTexture.get(), fill->getTexture());
@@ -384,13 +435,83 @@ TEST(TerrainBand, IsDrawnByTheLayerBetweenTheFillAndTheObjectsInFront) {
     RecordingRenderer r;
     rig.layer->visit(r, rl::Affine::identity(), 255);
     ASSERT_EQ(r.calls.size(), 3u);
-    EXPECT_EQ(r.calls[0].env, rl::TexEnv::Replace) << "fill first";
-    EXPECT_EQ(r.calls[0].texture, rig.fillTexture.get());
-    EXPECT_EQ(r.calls[1].env, rl::TexEnv::Modulate) << "then the band";
-    EXPECT_EQ(r.calls[1].texture, rig.borderSprite->getTexture());
+    EXPECT_EQ(r.calls[0].texture, rig.fillTexture.get()) << "fill first";
+    EXPECT_EQ(r.calls[1].texture, rig.borderSprite->getTexture()) << "then the band";
+    EXPECT_TRUE(textureAlone(r.calls[0]) && textureAlone(r.calls[1]));
     EXPECT_EQ(static_cast<int>(r.calls[1].vertices.size()), rig.borderStripCount);
     EXPECT_EQ(r.calls[1].vertices[0].pos, (Vec2{-50, 68})) << "through the layer's transform";
     EXPECT_EQ(r.calls[2].vertices.size(), 3u) << "children at z 0 last";
+}
+
+// What the layer hands the renderer after every move of the window and of the layer: the fill
+// and the band of the window as they are now, through the layer's transform.
+TEST(TerrainBand, EveryDrawShowsTheWindowAsItIsNowThroughTheLayer) {
+    TerrainRig rig;
+    std::vector<Vec2> line;
+    for (int i = 0; i <= 200; ++i) line.push_back({30.0f * i, 50.0f + 10 * (i % 3)});
+    rig.setLine(line);
+    const struct {
+        float viewLeftX, layerX;
+    } steps[] = {{0, 0}, {700, 0}, {1400, 0}, {650, 0}, {650, -40}, {3000, -40}, {20, 0}};
+    for (const auto& s : steps) {
+        rig.viewLeftX = s.viewLeftX;
+        rig.resetHillVertices3();
+        rig.layer->setPosition(s.layerX, 0);
+        RecordingRenderer r;
+        rig.layer->visit(r, rl::Affine::identity(), 255);
+        const std::string at = "at " + std::to_string(s.viewLeftX) + " layer " + std::to_string(s.layerX);
+        ASSERT_EQ(r.calls.size(), 2u) << at;
+        const PRFilledPolygon* fill = rig.fillPolygon;
+        ASSERT_EQ(static_cast<int>(r.calls[0].vertices.size()), fill->getVertexCount()) << at;
+        for (int i = 0; i < fill->getVertexCount(); ++i)
+            ASSERT_EQ(r.calls[0].vertices[i].pos, (fill->getTriangleVertices()[i] + Vec2{s.layerX, 0}))
+                << at << " #" << i;
+        ASSERT_EQ(static_cast<int>(r.calls[1].vertices.size()), rig.borderStripCount) << at;
+        for (int i = 0; i < rig.borderStripCount; ++i) {
+            ASSERT_EQ(r.calls[1].vertices[i].pos, (rig.borderStripVertices[i] + Vec2{s.layerX, 0}))
+                << at << " #" << i;
+            ASSERT_EQ(r.calls[1].vertices[i].uv, rig.borderStripTexCoords[i]) << at << " #" << i;
+        }
+    }
+}
+
+TEST(TerrainBand, LeavesOutThePiecesOutsideTheViewAndDrawsAllInIt) {
+    TerrainRig rig;
+    rig.setLine(flatLine(30, 6000, 50));
+    rig.viewLeftX = 1500;
+    rig.resetHillVertices3();  // the window holds the pieces from 1440 to 2880
+    RecordingRenderer r;
+    r.view = rl::Rect{1500, 0, 480, 320};
+    rig.layer->visit(r, rl::Affine::identity(), 255);
+    ASSERT_EQ(r.calls.size(), 2u);
+    for (const auto& call : r.calls) {
+        float x0 = 1e9f, x1 = -1e9f;
+        for (const rl::Vertex& v : call.vertices) {
+            x0 = std::min(x0, v.pos.x);
+            x1 = std::max(x1, v.pos.x);
+        }
+        EXPECT_LE(x0, 1500);
+        EXPECT_GE(x1, 1980);
+        EXPECT_LE(x1, 2400) << "the piece past the view is left out";
+    }
+    EXPECT_LT(static_cast<int>(r.calls[1].vertices.size()), rig.borderStripCount);
+
+    RecordingRenderer away;
+    away.view = rl::Rect{-5000, 0, 480, 320};
+    rig.layer->visit(away, rl::Affine::identity(), 255);
+    EXPECT_TRUE(away.calls.empty());
+}
+
+TEST(TerrainWindow, ALineChangedAfterItsFirstWindowIsFilledAnew) {
+    TerrainRig rig;
+    rig.setLine(flatLine(30, 3000, 50));
+    ASSERT_TRUE(rig.resetHillVertices3());
+    rig.setLine(flatLine(30, 3000, 80));
+    EXPECT_TRUE(rig.resetHillVertices3()) << "the same window, a new line";
+    const PRFilledPolygon* fill = rig.fillPolygon;
+    EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), 30.0 * kPiecesEnd * 80, 1);
+    ASSERT_GT(rig.borderStripCount, 0);
+    EXPECT_NEAR(rig.borderStripVertices[0].y, 98, 1e-3);
 }
 
 // ---- modules

@@ -152,7 +152,7 @@ TEST(TerrainLevels, ARaceTerrainLeavesNothingBehind) {
     EXPECT_EQ(rl::Ref::liveObjects(), before);
 }
 
-// Every window along the track: within the capacities, and the fill complete.
+// Every window along the track: within the capacities, and the fill complete over it.
 TEST(TerrainLevels, WholeTracksStayWithinTheCapacitiesAndFillEveryWindow) {
     for (int n : {1, 32}) {
         for (rl::Size win : {rl::Size{480, 320}, rl::Size{568, 320}, rl::Size{1280, 720}}) {
@@ -168,11 +168,14 @@ TEST(TerrainLevels, WholeTracksStayWithinTheCapacitiesAndFillEveryWindow) {
                     rig.viewLeftX = x;
                     if (!rig.resetHillVertices3()) continue;
                     EXPECT_LT(rig.borderStripCount, HillTerrain::kMaxBorderStripVertices) << what;
+                    // The fill pieces drawn span the window and fill their stretch of the line.
+                    EXPECT_LE(rig.fillFrom, rig.windowFrom) << what << " at " << x;
+                    EXPECT_GE(rig.fillTo, rig.windowTo) << what << " at " << x;
                     std::vector<Vec2> outline;
                     const auto& v = rig.hillVertices;
-                    if (v[rig.windowFrom].y != 0) outline.push_back({v[rig.windowFrom].x, 0});
-                    for (int i = rig.windowFrom; i <= rig.windowTo; ++i) outline.push_back(v[i]);
-                    if (v[rig.windowTo].y != 0) outline.push_back({v[rig.windowTo].x, 0});
+                    if (v[rig.fillFrom].y != 0) outline.push_back({v[rig.fillFrom].x, 0});
+                    for (int i = rig.fillFrom; i <= rig.fillTo; ++i) outline.push_back(v[i]);
+                    if (v[rig.fillTo].y != 0) outline.push_back({v[rig.fillTo].x, 0});
                     const PRFilledPolygon* fill = rig.fillPolygon;
                     const double want = polygonArea(outline);
                     EXPECT_NEAR(triangleArea(fill->getTriangleVertices(), fill->getVertexCount()), want,

@@ -228,11 +228,42 @@ TEST(TerrainPolygon, DrawsTheFillAloneThenTheBandThroughItsTransform) {
     p->visit(r, rl::Affine::identity(), 255);
     ASSERT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(r.calls[0].texture, tex);
-    EXPECT_EQ(r.calls[0].env, rl::TexEnv::Replace);
+    EXPECT_TRUE(textureAlone(r.calls[0]));
     ASSERT_EQ(r.calls[0].vertices.size(), 6u);
     EXPECT_EQ(r.calls[0].vertices[0].pos, (p->getTriangleVertices()[0] + Vec2{10, 20}));
-    EXPECT_EQ(r.calls[1].env, rl::TexEnv::Modulate);
+    EXPECT_TRUE(textureAlone(r.calls[1])) << "the band modulated by white";
     EXPECT_EQ(r.calls[1].vertices.size(), 36u);
+    rl::AutoreleasePool::drain();
+}
+
+TEST(TerrainPolygon, ANewOutlineOrTextureShowsInTheNextDraw) {
+    ScopedTestTexture small("terrain-test-32.png", 32), large("terrain-test-64.png", 64);
+    TerrainTestTextures textures;
+    const Vec2 square[] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    const Vec2 moved[] = {{100, 0}, {164, 0}, {164, 32}, {100, 32}};
+    PRFilledPolygon* p = PRFilledPolygon::filledPolygonWithPoints(square, 4, small.texture, true);
+    auto draw = [&] {
+        RecordingRenderer r;
+        p->visit(r, rl::Affine::identity(), 255);
+        return r.calls;
+    };
+    auto expectShows = [&](const std::vector<RecordingRenderer::Call>& calls, const std::string& what) {
+        ASSERT_EQ(calls.size(), 2u) << what;
+        ASSERT_EQ(static_cast<int>(calls[0].vertices.size()), p->getVertexCount()) << what;
+        for (int i = 0; i < p->getVertexCount(); ++i) {
+            EXPECT_EQ(calls[0].vertices[i].pos, p->getTriangleVertices()[i]) << what << " #" << i;
+            EXPECT_EQ(calls[0].vertices[i].uv, p->getTextureCoordinates()[i]) << what << " #" << i;
+        }
+        ASSERT_EQ(static_cast<int>(calls[1].vertices.size()), p->getBorderCount()) << what;
+        for (int i = 0; i < p->getBorderCount(); ++i)
+            EXPECT_EQ(calls[1].vertices[i].pos, p->getBorderVertices()[i]) << what << " #" << i;
+    };
+    expectShows(draw(), "first draw");
+    p->setPoints(moved, 4);
+    expectShows(draw(), "new outline");
+    EXPECT_GE(draw()[0].vertices[0].pos.x, 100);
+    p->setTexture(large.texture);
+    expectShows(draw(), "new texture");
     rl::AutoreleasePool::drain();
 }
 

@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
     void setLine(const std::vector<rl::Vec2>& pts) {
         hillVertexCount = static_cast<int>(pts.size());
         for (std::size_t i = 0; i < pts.size(); ++i) hillVertices[i] = pts[i];
+        hillLineChanged();
     }
     std::vector<rl::Vec2> line() const { return {hillVertices, hillVertices + hillVertexCount}; }
     int fixtureCount(const b2Body* body) const {
@@ -89,17 +91,21 @@ protected:
     void decorateModuleEdge(rl::Vec2 a, rl::Vec2 b) override { decorated.emplace_back(a, b); }
 };
 
-// Records every custom draw call.
+// Records every custom draw call; a list of quads whose fourth corners repeat their third (a
+// triangle list handed in ready) is recorded as its triangles, modulated by their colours.
 class RecordingRenderer : public rl::Renderer {
 public:
     struct Call {
         const rl::Texture* texture;
         std::vector<rl::Vertex> vertices;
         rl::TexEnv env;
+        bool allTriangles = true;  // every quad was a triangle
     };
     std::vector<Call> calls;
+    std::optional<rl::Rect> view;  // what it sees; everything when unset
 
     const char* name() const override { return "recording"; }
+    bool isVisible(const rl::Rect& b) const override { return !view || b.intersects(*view); }
     unsigned createTexture(int, int, const uint8_t*, const rl::TexParams&) override { return 0; }
     void updateTextureParams(unsigned, const rl::TexParams&) override {}
     void deleteTexture(unsigned) override {}
@@ -110,6 +116,14 @@ public:
                        rl::BlendMode) override {
         calls.push_back({t, std::vector<rl::Vertex>(v, v + count), env});
     }
+    void drawQuads(const rl::Texture* t, const rl::Vertex* q, int quadCount, rl::BlendMode) override {
+        Call call{t, {}, rl::TexEnv::Modulate};
+        for (int i = 0; i < quadCount; ++i, q += 4) {
+            call.vertices.insert(call.vertices.end(), q, q + 3);
+            call.allTriangles = call.allTriangles && q[3].pos == q[2].pos && q[3].uv == q[2].uv;
+        }
+        calls.push_back(std::move(call));
+    }
     void drawLineStrip(const rl::Vec2*, int, float, rl::Color4F) override {}
     void setClip(const rl::Rect&) override {}
     rl::FrameStats lastFrameStats() const override { return {}; }
@@ -117,6 +131,13 @@ public:
     bool readPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
     void contextLost() override {}
 };
+
+// Whether a recorded call shows its texture alone: triangles of white, opaque vertices.
+inline bool textureAlone(const RecordingRenderer::Call& c) {
+    for (const rl::Vertex& v : c.vertices)
+        if (!(v.color == rl::Color4B{255, 255, 255, 255})) return false;
+    return c.allTriangles && !c.vertices.empty();
+}
 
 // Sum of the areas of a triangle list.
 inline double triangleArea(const rl::Vec2* v, int count) {
