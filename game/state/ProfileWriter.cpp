@@ -2,8 +2,6 @@
 // them without holding the lock, and records how it went for the game's thread to report.
 #include "state/ProfileWriter.h"
 
-#include <algorithm>
-
 #include "base/AtomicFile.h"
 
 ProfileWriter::ProfileWriter(std::chrono::milliseconds gap, WriteFunction write)
@@ -38,7 +36,6 @@ void ProfileWriter::submit(const std::string& path, const unsigned char* data, s
         bytes_.assign(data, data + size);
         pending_ = true;
         urgent_ = urgent_ || urgent;
-        if (watching_ && !urgent) return;  // it comes by within a gap
     }
     wake_.notify_all();
 }
@@ -72,14 +69,7 @@ bool ProfileWriter::idle() const {
 
 void ProfileWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto poll = std::max(gap_, std::chrono::milliseconds(50));
     for (;;) {
-        const auto watchUntil = lastWrite_ + kWatch;
-        while (!pending_ && !stopping_ && std::chrono::steady_clock::now() < watchUntil) {
-            watching_ = true;
-            wake_.wait_for(lock, poll);
-        }
-        watching_ = false;
         wake_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_) return;  // stopping with nothing left
         // A burst of changes is written once, a gap after the previous write.

@@ -16,10 +16,6 @@ class ProfileWriter {
 public:
     // Short enough that a kill loses less than a second of coins.
     static constexpr std::chrono::milliseconds kGap{400};
-    // For this long after a write the thread looks for new bytes every gap by itself, so that the
-    // changes of a race's frames (coins) are handed over without waking it: a wake-up is a system
-    // call, which a frame feels. Idle longer, it sleeps until a change wakes it.
-    static constexpr std::chrono::seconds kWatch{10};
 
     // How the bytes reach the disk; tests hand in a disk of their own.
     using WriteFunction = std::function<bool(const std::string& path, const unsigned char* data,
@@ -60,7 +56,6 @@ private:
     std::string path_;
     std::vector<unsigned char> bytes_;
     bool pending_ = false, urgent_ = false, writing_ = false, stopping_ = false;
-    bool watching_ = false;  // looking for new bytes by itself: a change need not wake it
     std::chrono::steady_clock::time_point lastWrite_{};
     Status status_;
     std::atomic<unsigned long> outcomes_{0};
