@@ -3,11 +3,12 @@
 
     valgrind --tool=callgrind --dump-instr=no --dump-after="*timedFrame*" \
         --callgrind-out-file=DIR/cg.out build/ride_bench --benchmark_filter='level:1/'
-    bench/frame_instructions.py DIR
+    bench/frame_instructions.py DIR [RIDES]
 
 Instruction counts repeat exactly from run to run, so the slow frames stand out on a busy machine
 where timings do not. Prints the median, the mean and the slowest frames (in the order timed) with
-their ratio to the median.
+their ratio to the median. Given the number of rides the dumps hold (ride_bench's iterations, each
+the same ride), also the first ride's p99, slowest frame, first frame and last (hand-over) frame.
 """
 import glob
 import statistics
@@ -46,9 +47,25 @@ def frames(directory):
                     expect_cost = calling = False
 
 
+def ride(counts, rides, median):
+    """One line on the first of `rides` equal rides."""
+    n = len(counts) // rides
+    if n < 3:
+        return "too few frames a ride"
+    first = counts[:n]
+    slowest = max(range(n), key=lambda i: first[i])
+    p99 = sorted(first)[n * 99 // 100]
+
+    def x(v):
+        return f"{v} ({v / median:.2f} x)"
+
+    return (f"ride of {n} frames: p99 {x(p99)}, slowest frame {slowest + 1}: {x(first[slowest])}, "
+            f"first {x(first[0])}, last {x(first[-1])}")
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: frame_instructions.py DUMP_DIRECTORY")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: frame_instructions.py DUMP_DIRECTORY [RIDES]")
     counts = list(frames(sys.argv[1]))
     if not counts:
         sys.exit("no callgrind dumps in " + sys.argv[1])
@@ -56,6 +73,8 @@ def main():
     print(f"frames {len(counts)} median {median:.0f} mean {statistics.mean(counts):.0f}")
     for i in sorted(range(len(counts)), key=lambda i: -counts[i])[:10]:
         print(f"frame {i + 1}: {counts[i]} ({counts[i] / median:.2f} x median)")
+    if len(sys.argv) == 3:
+        print(ride(counts, int(sys.argv[2]), median))
 
 
 if __name__ == "__main__":

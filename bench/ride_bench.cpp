@@ -4,13 +4,20 @@
 //
 // - BM_RecordedRide: the autopilot rides the level once, outside the timing, and its input events
 //   are kept frame by frame; every iteration builds the race again (untimed) and feeds the same
-//   events through the input queue, timing each race frame until the race ends (the frames after
-//   the end are not timed), in the thread's CPU time. Then as many bare Box2D steps of a fresh copy of the
-//   race's world are timed, so the ratio of the two shares the machine's moods.
+//   events through the input queue, timing each frame of the race scene in the thread's CPU time,
+//   from its first frame to the one that hands over to the screen after it (the finish frame, or
+//   the frame 2 s after a crash or a time-out). Then as many bare Box2D steps of a fresh copy of
+//   the race's world are timed, so the ratio of the two shares the machine's moods.
 //
-// Counters: us (mean race frame), median_us, p99_us, worst_us (the slowest frame),
-// worst_riding_us (the slowest but the last, which ends the race and builds the result screen),
-// frames (race frames a ride), step_us (mean bare step), ratio (us / step_us). Output: one line per case.
+// The iterations ride the same frames, so a frame's cost is taken as its least over the
+// iterations: on a busy machine noise only ever adds time (a frame after the core went to another
+// process runs with cold caches), and what is left is the frame's own cost.
+//
+// Counters, per frame from those least times: median_us, p99_us, worst_us (the slowest frame
+// of the ride) and worst_x (worst_us / median_us), first_us (the race's first frame), last_us (the
+// hand-over frame), riding_us (the slowest of the others); us (mean of every timed frame),
+// step_us (mean bare step), ratio (us / step_us); frames (timed frames a ride). Output: one line
+// per case.
 // Needs the built assets beside the program (or $RIDGELINE_ASSETS).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -78,23 +85,32 @@ void BM_RecordedRide(benchmark::State& state) {
         state.SkipWithError("the race did not build (assets missing?)");
         return;
     }
-    std::vector<double> frames;
-    double worstRiding = 0;
+    // After the recording's last frame (the race's end) the race scene plays on without input
+    // until it hands over; a scene that never does is cut off 3 s on.
+    const int limit = static_cast<int>(events.size()) + 180;
+    std::vector<double> least;  // per frame of the ride, its least time over the iterations
+    double total = 0;
+    long timed = 0;
     double stepSeconds = 0;
     long steps = 0;
-    int rideFrames = 0;
     for (auto _ : state) {
         auto fixture = build(s);
         mainSceneLayer* race = fixture->race();
         int f = 0;
-        for (; f < static_cast<int>(events.size()) && !race->raceOver; ++f) {
-            for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
+        for (; f < limit && fixture->runningRace() == race; ++f) {
+            if (f < static_cast<int>(events.size()))
+                for (const rl::InputEvent& e : events[static_cast<std::size_t>(f)]) fixture->input().push(e);
             const double t0 = bench::threadSeconds();
             timedFrame();
-            frames.push_back(bench::threadSeconds() - t0);
-            if (!race->raceOver) worstRiding = std::max(worstRiding, frames.back());
+            const double t = bench::threadSeconds() - t0;
+            total += t;
+            ++timed;
+            if (static_cast<std::size_t>(f) < least.size())
+                least[static_cast<std::size_t>(f)] = std::min(least[static_cast<std::size_t>(f)], t);
+            else
+                least.push_back(t);
         }
-        rideFrames = f;
+        least.resize(std::min(least.size(), static_cast<std::size_t>(f)));
         fixture = build(s);
         race = fixture->race();
         race->moto->setMotorSpeed(-20);  // the motor as the throttle leaves it
@@ -106,18 +122,22 @@ void BM_RecordedRide(benchmark::State& state) {
             ++steps;
         }
     }
-    double total = 0;
-    for (double t : frames) total += t;
-    std::vector<double> sorted = frames;
+    std::vector<double> sorted = least;
     std::sort(sorted.begin(), sorted.end());
-    const double us = frames.empty() ? 0 : total * 1e6 / static_cast<double>(frames.size());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2] * 1e6;
+    const double worst = sorted.empty() ? 0 : sorted.back() * 1e6;
+    const double us = timed ? total * 1e6 / static_cast<double>(timed) : 0;
     const double stepUs = steps ? stepSeconds * 1e6 / static_cast<double>(steps) : 0;
     state.counters["us"] = us;
-    state.counters["median_us"] = sorted.empty() ? 0 : sorted[sorted.size() / 2] * 1e6;
-    state.counters["worst_us"] = sorted.empty() ? 0 : sorted.back() * 1e6;
-    state.counters["worst_riding_us"] = worstRiding * 1e6;
+    state.counters["median_us"] = median;
     state.counters["p99_us"] = sorted.empty() ? 0 : sorted[sorted.size() * 99 / 100] * 1e6;
-    state.counters["frames"] = rideFrames;
+    state.counters["worst_us"] = worst;
+    state.counters["worst_x"] = median > 0 ? worst / median : 0;
+    state.counters["first_us"] = least.empty() ? 0 : least.front() * 1e6;
+    state.counters["last_us"] = least.empty() ? 0 : least.back() * 1e6;
+    state.counters["riding_us"] =
+        least.size() > 2 ? *std::max_element(least.begin() + 1, least.end() - 1) * 1e6 : 0;
+    state.counters["frames"] = static_cast<double>(least.size());
     state.counters["step_us"] = stepUs;
     state.counters["ratio"] = stepUs > 0 ? us / stepUs : 0;
 }
@@ -129,7 +149,7 @@ BENCHMARK(BM_RecordedRide)
     ->Arg(32)
     ->Arg(39)
     ->Arg(42)
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -44,14 +44,29 @@ bool coversDesign(const Sprite* s, Size design, float slack = kChooseSlack) {
            std::max(lo.x, hi.x) >= design.width - slack && std::max(lo.y, hi.y) >= design.height - slack;
 }
 
-const Sprite* findBackdrop(const Node* node, Size design) {
+// A cheap first look with the transform carried down the walk: false only for a node whose box
+// is clearly (a point beyond the slack) short of an edge; coversDesign has the last word.
+bool mayCover(const Affine& m, Size c, Size design) {
+    constexpr float kMargin = kChooseSlack + 1;
+    const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
+    return std::min(lo.x, hi.x) <= kMargin && std::min(lo.y, hi.y) <= kMargin &&
+           std::max(lo.x, hi.x) >= design.width - kMargin && std::max(lo.y, hi.y) >= design.height - kMargin;
+}
+
+// `nodeToWorld` is the node's own: the walk visits a race's thousands of nodes in the frames
+// before its sky settles, so each child's transform is one product, not a climb to the root.
+const Sprite* findBackdrop(const Node* node, Size design, const Affine& nodeToWorld) {
+    // Most nodes of a race (the track's objects) are leaves: no list to copy and sort.
+    if (node->getChildren().empty()) return nullptr;
     std::vector<const Node*> order(node->getChildren().begin(), node->getChildren().end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); });
+    const auto byZ = [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); };
+    if (!std::is_sorted(order.begin(), order.end(), byZ)) std::stable_sort(order.begin(), order.end(), byZ);
     for (const Node* child : order) {
         if (!child->isVisible()) continue;
-        if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, design)) return s;
-        if (const Sprite* found = findBackdrop(child, design)) return found;
+        const Affine m = nodeToWorld * child->nodeToParentTransform();
+        if (mayCover(m, child->getContentSize(), design))
+            if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, design)) return s;
+        if (const Sprite* found = findBackdrop(child, design, m)) return found;
     }
     return nullptr;
 }
@@ -205,7 +220,7 @@ const Sprite* Director::sceneBackdrop(Size design) {
         while (n && n != running_ && n->isVisible()) n = n->getParent();
         if (n == running_ && running_->isVisible()) return backdrop_;
     }
-    backdrop_ = findBackdrop(running_, design);
+    backdrop_ = findBackdrop(running_, design, running_->nodeToWorldTransform());
     backdropScene_ = running_;
     backdropHold_.reset(const_cast<Sprite*>(backdrop_));
     return backdrop_;

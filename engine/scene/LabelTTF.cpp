@@ -209,7 +209,8 @@ void LabelTTF::rebuild() {
     if (layOutGlyphs(scale)) return;
     // Labels showing the same text the same way share its pixels (a coin message shown again is
     // not rasterised again); the cache keeps them, so a lost GL context needs no redrawing either.
-    key_ = textKey(text_, scale);
+    // No text has no key: a button's empty caption costs no formatting.
+    key_ = text_.empty() ? std::string() : textKey(text_, scale);
     TextureCache& cache = TextureCache::instance();
     Texture* t = text_.empty() ? nullptr : cache.find(key_);
     if (!t && !text_.empty()) {

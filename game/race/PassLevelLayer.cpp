@@ -15,6 +15,7 @@
 #include "hud/FlashNotice.h"
 #include "hud/ZoomButton.h"
 #include "menus/SceneFlow.h"
+#include "render/TextureCache.h"
 #include "scene/LabelTTF.h"
 #include "scene/Menu.h"
 #include "scene/Scene.h"
@@ -38,6 +39,16 @@ const char* const kBikePictures[PassLevelLayer::kBikePictureCount] = {
     "motorbike2.png",  "motorbike3.png",  "motorbike4.png", "motorbike5.png",
     "motorbike6.png",  "motorbike7.png",  "motorbike8.png", "motorbike9.png",
     "motorbike10.png", "motorbike12.png", "motorbike13.png"};
+
+// The screen's other pictures, in the order it first shows them; the first are localised.
+const char* const kLocalisedPictures[] = {
+    "pass_level_video.png", "double_video.png", "pass_share.png",     "pass_next.png",
+    "pass_retry.png",       "pass_choose.png",  "pass_garage.png",    "pass_watch.png",
+    "congratulations.png",  "goodjob.png",      "gameover_crash.png", "gameover_timeup.png"};
+const char* const kPlainPictures[] = {"woodboard3.png", "trophy.png",        "cloud1.png",     "cloud2.png",
+                                      "cloud3.png",     "yellowstarbig.png", "greystarbig.png"};
+constexpr const char* kBackdrop = "background_pass.png";
+constexpr const char* kChangeBike = "changebike.png";
 
 rl::Color3B menuFontColor() {
     const int c = GameManager::getMenuFontColor();
@@ -95,6 +106,29 @@ PassLevelLayer* PassLevelLayer::create() {
 
 PassLevelLayer::~PassLevelLayer() { rl::log("PassLevelLayer dealloc"); }
 
+// ---- made ready ahead ----------------------------------------------------------------------------
+
+void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
+    rl::TextureCache& cache = rl::TextureCache::instance();
+    auto picture = [&](const char* name) {
+        if (rl::Texture* t = cache.addImage(name)) keep.emplace_back(t);
+    };
+    picture(kBackdrop);
+    for (const char* name : kLocalisedPictures) picture(GameManager::localeImage(name));
+    for (const char* name : kPlainPictures) picture(name);
+    // The suggested bikes only while their page is loaded anyway (the screen before was a passed
+    // race's): the page serves only a passed race, and loading it for every race would load it
+    // again for each retry after a crash.
+    for (const char* name : kBikePictures)
+        if (rl::Texture* t = cache.find(name)) keep.emplace_back(t);
+    picture(GameManager::localeImage(kChangeBike));
+    // The board's text as the screen first shows it (see showNotice); the count-up's later
+    // numbers come a tenth of a second apart on the screen itself.
+    const bool lastLevel = GameManager::sharedGameManager()->currentLevel == GameManager::kLevelCount;
+    if (rl::LabelTTF* l = rl::LabelTTF::create(lastLevel ? "0" : "Score:0", kFont, bigFont()))
+        keep.emplace_back(l);
+}
+
 // ---- building ------------------------------------------------------------------------------------
 
 bool PassLevelLayer::init() {
@@ -104,7 +138,7 @@ bool PassLevelLayer::init() {
     tickCount = 0;
 
     const rl::Size win = rl::Director::shared()->getWinSize();
-    rl::Sprite* backdrop = rl::Sprite::create("background_pass.png");
+    rl::Sprite* backdrop = rl::Sprite::create(kBackdrop);
     backdrop->setPosition(win.width / 2, win.height / 2);
     addChild(backdrop, kBackdropZ);
 
@@ -272,9 +306,8 @@ void PassLevelLayer::showProduct() {
     bikePicture->setPosition(at.areaX, ResultLayout::kBikeY * win.height);
     addChild(bikePicture);
 
-    changeBikeButton =
-        ZoomButton::initFromNormalImage3(GameManager::localeImage("changebike.png"), "", bigFont(),
-                                         [this](rl::Ref* sender) { actionThird(sender); });
+    changeBikeButton = ZoomButton::initFromNormalImage3(GameManager::localeImage(kChangeBike), "", bigFont(),
+                                                        [this](rl::Ref* sender) { actionThird(sender); });
     if (!changeBikeButton) return;
     rl::Menu* menu = rl::Menu::create(static_cast<rl::MenuItem*>(changeBikeButton));
     menu->setPosition(at.areaX, ResultLayout::kChangeBikeY * win.height);

@@ -7,7 +7,10 @@
 // Sections of the class: the scene · building · the clock · ways onward · video offer · state.
 // Everything it shows comes from GameManager (raceOutcome, lastScore, raceCoins, failReason,
 // currentLevel).
+#include <vector>
+
 #include "base/Geometry.h"
+#include "base/Ref.h"
 #include "scene/LayerColor.h"
 
 namespace rl {
@@ -27,6 +30,12 @@ public:
     // --- the scene
     static rl::Scene* scene();
     static PassLevelLayer* create();
+
+    // --- made ready ahead: the pictures the screen shows (all but the suggested bike) and the
+    // score board's first text, looked up and rasterised while the race is built and held in
+    // `keep` while it runs, so the race's last frame, which builds this screen, finds them ready.
+    // Draws nothing from the random generator.
+    static void prepare(std::vector<rl::RefPtr<rl::Ref>>& keep);
 
     // --- building
     bool init() override;

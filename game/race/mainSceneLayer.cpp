@@ -15,6 +15,7 @@
 #include "levels/LevelData.h"
 #include "levels/LevelFiles.h"
 #include "race/ContactListener.h"
+#include "race/PassLevelLayer.h"
 #include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
 #include "scene/ParallaxNode.h"
@@ -61,6 +62,7 @@ rl::Scene* mainSceneLayer::scene2() {
         scene->addChild(hudLayer, 6);
     }
     layer->hud = hudLayer;
+    PassLevelLayer::prepare(layer->resultReady);
     layer->release();  // the scene holds it now
     return scene;
 }
@@ -128,6 +130,7 @@ bool mainSceneLayer::initWithGround(mainSceneGround* groundLayer) {
     createModuleBody();
     resetBox2DBodyWhole();
     insertDynamicGroundObjectsWhole();
+    findFirstContacts();
     raceBodies.refresh(world);  // gathered here rather than in the first frame
 
     GameState* profile = GameState::sharedGameState();
@@ -152,6 +155,13 @@ void mainSceneLayer::initWorld() {
     contactListener = new ContactListener();
     world->SetContactListener(contactListener);
     world->SetDestructionListener(&raceBodies);
+}
+
+void mainSceneLayer::findFirstContacts() {
+    // The first step would pair every fixture the build made with its neighbours; doing it now moves
+    // that search out of the race's first frame. The pairs, and their order, are the ones the step
+    // would find (nothing moves in between), and the step then finds none new.
+    const_cast<b2ContactManager&>(world->GetContactManager()).FindNewContacts();
 }
 
 void mainSceneLayer::createGround() {

@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "bike/Box2DSprite.h"
@@ -51,6 +52,7 @@ public:
     bool initWithGround(mainSceneGround* groundLayer);
     void initWorld();
     void createGround();
+    void findFirstContacts();
     void createWall();
     void createMotor();
     void createBackground();
@@ -170,6 +172,8 @@ public:
     // the ride it repeats.
     long traceFrameShift = 0;
     std::string endLine;  // the end line as traced ("race end level=…"), once the race ended
+    // What the screen after the race needs, made ready while the race was built (kept till it goes).
+    std::vector<rl::RefPtr<rl::Ref>> resultReady;
 
 protected:
     // HillTerrain

@@ -474,3 +474,38 @@ TEST_F(ResultTest, TheScreenPlaysTheMenuMusicAndMayShowAnAdPause) {
     EXPECT_EQ(std::count(bridge.adCodes.begin(), bridge.adCodes.end(), 3), 1)
         << "asked once whether an ad is due";
 }
+
+// The race makes the screen ready while it is built (the screen is built inside the race's last
+// frame): a screen built after that loads no picture and rasterises no text of its own, but for
+// the suggested bike (and its page) after a passed race. A picture added to the screen but not to
+// what is made ready shows here.
+TEST_F(ResultTest, WhatTheRaceMadeReadyLeavesTheScreenNothingToLoadOrRasterise) {
+    const struct {
+        Race race;
+        long mayAdd;
+    } cases[] = {
+        {{.outcome = 1, .failReason = 1}, 0},
+        {{.outcome = 1, .failReason = 0}, 0},
+        {{.outcome = 0, .score = 457}, 2},
+        {{.outcome = 2, .level = 90, .score = 700}, 2},
+    };
+    rl::TextureCache& cache = rl::TextureCache::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.race.outcome);
+        GameManager* gm = GameManager::sharedGameManager();
+        gm->raceOutcome = c.race.outcome;
+        gm->currentLevel = c.race.level;
+        gm->lastScore = c.race.score;
+        gm->failReason = c.race.failReason;
+        std::vector<rl::RefPtr<rl::Ref>> ready;
+        PassLevelLayer::prepare(ready);
+        const long before = static_cast<long>(cache.count());
+        rl::RefPtr<rl::Scene> scene(PassLevelLayer::scene());
+        EXPECT_LE(static_cast<long>(cache.count()) - before, c.mayAdd);
+        for (PassLevelLayer* l : findAll<PassLevelLayer>(scene.get())) {
+            if (l->scoreBoard && l->scoreBoard->label) {
+                EXPECT_EQ(l->scoreBoard->label->rasterizeCount(), 0);
+            }
+        }
+    }
+}
