@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -120,6 +121,13 @@ void BM_RecordedRide(benchmark::State& state) {
                               mainSceneLayer::kPositionIterations);
             stepSeconds += bench::threadSeconds() - t0;
             ++steps;
+        }
+    }
+    // RIDE_BENCH_FRAMES=FILE: each frame's least time (µs), one a line, to find the slow ones.
+    if (const char* path = std::getenv("RIDE_BENCH_FRAMES"); path && *path) {
+        if (FILE* out = std::fopen((std::string(path) + "." + std::to_string(state.range(0))).c_str(), "w")) {
+            for (double t : least) std::fprintf(out, "%.2f\n", t * 1e6);
+            std::fclose(out);
         }
     }
     std::vector<double> sorted = least;

@@ -24,6 +24,7 @@ ProfileWriter::~ProfileWriter() {
 
 void ProfileWriter::submit(const std::string& path, const unsigned char* data, std::size_t size,
                            bool urgent) {
+    bool wake = true;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         // Newer bytes replace only those of the same file: another file's go to the disk first.
@@ -34,10 +35,14 @@ void ProfileWriter::submit(const std::string& path, const unsigned char* data, s
         }
         path_ = path;
         bytes_.assign(data, data + size);
+        // The writer needs waking only to take up bytes while it waits for some, or to cut its
+        // gap short: a change while it waits out the gap or writes is taken up anyway (and a
+        // frame that hands over a coin spares itself the system call).
+        wake = (!pending_ && !writing_) || (urgent && !urgent_);
         pending_ = true;
         urgent_ = urgent_ || urgent;
     }
-    wake_.notify_all();
+    if (wake) wake_.notify_all();
 }
 
 bool ProfileWriter::flush() {
