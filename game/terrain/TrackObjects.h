@@ -25,6 +25,7 @@ class Node;
 class Sprite;
 }  // namespace rl
 class Box2DSprite;
+class CoinSpin;
 class HillTerrain;
 struct LevelStep;
 
@@ -150,6 +151,7 @@ public:
     int stoneQuota = 0, woodQuota = 0, drumQuota = 0, pumpkinQuota = 0;
     int placedBarrierCount = 0;                   // quota-limited objects placed so far in this race
     rl::Sprite* frontTrees[kMaxFrontTrees] = {};  // the trees drawn over the bike (children of the layer)
+    CoinSpin* coinSpin = nullptr;                 // the coins' one spin (a child of the layer), once there is a coin
     int frontTreeCount = 0;
 
 private:

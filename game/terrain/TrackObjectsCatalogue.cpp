@@ -10,6 +10,7 @@
 #include "actions/Actions.h"
 #include "bike/Box2DSprite.h"
 #include "scene/Sprite.h"
+#include "terrain/CoinSpin.h"
 #include "terrain/HillTerrain.h"
 #include "terrain/TrackObjects.h"
 
@@ -109,9 +110,15 @@ Box2DSprite* TrackObjects::addReward(rl::Vec2 position, int kind) {
     if (kind < 1 || kind > 4) return nullptr;
     Box2DSprite* coin = placeObject(kPictures[kind - 1], kTagReward1 + kind - 1, kZBehind, position, false);
     addRewardInBox2d(coin);
-    // Spinning is only for show: the sync step never turns a coin with its body.
+    // Spinning is only for show: the sync step never turns a coin with its body. Every coin turns
+    // with the track's one spin (half a turn in 5 s), from an angle of its own.
     coin->setRotation(static_cast<float>(objectsRand() % 360));
-    coin->runAction(rl::RepeatForever::create(rl::RotateBy::create(5.0f, 180.0f)));
+    if (!coinSpin) {
+        coinSpin = CoinSpin::create();
+        if (rl::Node* layer = objectsLayer()) layer->addChild(coinSpin, kZBehind);
+        coinSpin->runAction(rl::RepeatForever::create(rl::RotateBy::create(5.0f, 180.0f)));
+    }
+    coinSpin->add(coin);
     return coin;
 }
 
