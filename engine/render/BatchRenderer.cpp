@@ -66,7 +66,7 @@ void BatchRenderer::flush() {
 
 void BatchRenderer::setView(const Affine& toWorld) {
     view_ = toWorld;
-    viewBounds_ = toWorld.inverse().applyToBounds(shows_);
+    viewBounds_ = toWorld == Affine::identity() ? shows_ : toWorld.inverse().applyToBounds(shows_);
 }
 
 void BatchRenderer::keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads) {
