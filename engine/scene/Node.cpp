@@ -54,38 +54,31 @@ bool assign(T& member, const T& value, bool& dirty) {
 
 // Everything but the rotation moves the node (a turn about the anchor stays within the bounds it
 // keeps for its view).
-void Node::setPosition(Vec2 p) {
-    if (!assign(position_, p, transformDirty_)) return;
+void Node::moved() {
     viewBoundsValid_ = false;
     changed();
+}
+
+void Node::setPosition(Vec2 p) {
+    if (assign(position_, p, transformDirty_)) moved();
 }
 void Node::setAnchorPoint(Vec2 a) {
-    if (!assign(anchor_, a, transformDirty_)) return;
-    viewBoundsValid_ = false;
-    changed();
+    if (assign(anchor_, a, transformDirty_)) moved();
 }
 void Node::setContentSize(Size s) {
-    if (!assign(contentSize_, s, transformDirty_)) return;
-    viewBoundsValid_ = false;
-    changed();
+    if (assign(contentSize_, s, transformDirty_)) moved();
 }
 void Node::setScaleX(float s) {
-    if (!assign(scaleX_, s, transformDirty_)) return;
-    viewBoundsValid_ = false;
-    changed();
+    if (assign(scaleX_, s, transformDirty_)) moved();
 }
 void Node::setScaleY(float s) {
-    if (!assign(scaleY_, s, transformDirty_)) return;
-    viewBoundsValid_ = false;
-    changed();
+    if (assign(scaleY_, s, transformDirty_)) moved();
 }
 void Node::setRotation(float degrees) {
     if (assign(rotation_, degrees, transformDirty_)) changed();
 }
 void Node::setIgnoreAnchorPointForPosition(bool v) {
-    if (!assign(ignoreAnchor_, v, transformDirty_)) return;
-    viewBoundsValid_ = false;
-    changed();
+    if (assign(ignoreAnchor_, v, transformDirty_)) moved();
 }
 
 void Node::setLocalView(bool on) {

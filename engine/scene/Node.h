@@ -205,6 +205,7 @@ private:
     bool stale_ = true;
     std::unique_ptr<Kept> kept_;
     void visitChildren(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
+    void moved();
     bool visitKept(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity);
     void* userData_ = nullptr;
 };
