@@ -322,24 +322,18 @@ void Node::visitChildren(Renderer& r, const Affine& parentToWorld, uint8_t paren
     const uint8_t worldOpacity = static_cast<uint8_t>((opacity_ * parentOpacity + 127) / 255);
     const uint8_t childOpacity = cascadeOpacity_ ? worldOpacity : parentOpacity;
     sortChildren();
-    std::size_t i = 0;
-    if (!view) {
-        for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(r, m, childOpacity);
-        draw(r, m, worldOpacity);
-        for (; i < children_.size(); ++i) children_[i]->visit(r, m, childOpacity);
-        return;
-    }
     // In a view, a child that did not move since it last drew is skipped unvisited while where it
     // drew lies outside what shows (the track's objects off screen cost a comparison each).
-    const Rect shows = r.visibleArea();
+    const Rect shows = view ? r.visibleArea() : Rect{};
     auto visitChild = [&](Node* c) {
-        if (c->viewBoundsValid_ && !c->viewBounds_.intersects(shows)) return;
+        if (view && c->viewBoundsValid_ && !c->viewBounds_.intersects(shows)) return;
         c->visit(r, m, childOpacity);
     };
+    std::size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) visitChild(children_[i]);
     draw(r, m, worldOpacity);
     for (; i < children_.size(); ++i) visitChild(children_[i]);
-    r.popView();
+    if (view) r.popView();
 }
 
 void Node::draw(Renderer&, const Affine&, uint8_t) {}
