@@ -69,14 +69,6 @@ void BatchRenderer::setView(const Affine& toWorld) {
     viewBounds_ = toWorld == Affine::identity() ? shows_ : toWorld.inverse().applyToBounds(shows_);
 }
 
-void BatchRenderer::keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads) {
-    KeptDrawing& k = *keeping_;
-    if (k.runs.empty() || k.runs.back().bind != bind || k.runs.back().blend != blend)
-        k.runs.push_back({bind, blend, k.vertices.size() / 4, 0});
-    k.vertices.insert(k.vertices.end(), v, v + static_cast<std::size_t>(quads) * 4);
-    k.runs.back().quads += static_cast<std::size_t>(quads);
-}
-
 void BatchRenderer::pushView(const Affine& localToWorld) {
     breakKeeping();
     views_.push_back({view_, viewId_});
@@ -118,23 +110,27 @@ const Texture* BatchRenderer::startBatch(const Texture* texture, BlendMode blend
     return bind;
 }
 
+namespace {
+// Copies vertices into the batch with their texture coordinates in the texture the batch binds:
+// a packed picture's moved into its page, a flat colour's the white texels.
+inline void copyBound(Vertex* out, const Vertex* in, std::size_t count, const Texture* texture, Vec2 white) {
+    if (!texture) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, white, in[i].color};
+    } else if (texture->isPacked()) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
+    } else {
+        std::copy(in, in + count, out);
+    }
+}
+}  // namespace
+
 void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+    // drawQuads for one quad, without its loop: the path of every sprite.
     Vec2 white;
     prepareBatch(texture, blend, 1, white);
     Vertex* out = extendBatch(1);
-    if (!texture) {
-        for (int i = 0; i < 4; ++i) out[i] = Vertex{quad[i].pos, white, quad[i].color};
-    } else if (texture->isPacked()) {
-        // (As drawUV works it out, with the region read once rather than for every corner.)
-        const Rect reg = texture->pageRegion();
-        for (int i = 0; i < 4; ++i)
-            out[i] = Vertex{quad[i].pos,
-                            Vec2{reg.origin.x + quad[i].uv.x * reg.size.width, reg.origin.y + quad[i].uv.y * reg.size.height},
-                            quad[i].color};
-    } else {
-        std::copy(quad, quad + 4, out);
-    }
-    if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, 1);
+    copyBound(out, quad, 4, texture, white);
+    if (keeping_) keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out, 1);
 }
 
 void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
@@ -144,15 +140,8 @@ void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int q
         prepareBatch(texture, blend, n, white);
         Vertex* out = extendBatch(n);
         const Vertex* in = quads + static_cast<std::size_t>(done) * 4;
-        const std::size_t count = static_cast<std::size_t>(n) * 4;
-        if (!texture) {
-            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, white, in[i].color};
-        } else if (texture->isPacked()) {
-            for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
-        } else {
-            std::copy(in, in + count, out);
-        }
-        if (keeping_) keep(texture ? texture->drawTexture() : nullptr, blend, out, n);
+        copyBound(out, in, static_cast<std::size_t>(n) * 4, texture, white);
+        if (keeping_) keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out, static_cast<std::size_t>(n));
         done += n;
     }
 }

@@ -91,8 +91,6 @@ private:
     }
     void addTriangles(const Texture* texture, const Vertex* v, int count, bool white, BlendMode blend);
     void setView(const Affine& toWorld);
-    // Adds quads just written to the batch (bound to `bind`, null for flat) to what is being kept.
-    void keep(const Texture* bind, BlendMode blend, const Vertex* v, int quads);
     void breakKeeping() {
         if (keeping_) keeping_->broken = true;
     }

@@ -42,6 +42,13 @@ struct KeptDrawing {
     std::vector<Vertex> vertices;
     std::vector<Run> runs;
     bool broken = false;  // something was drawn that is not kept (triangles, lines, clips, views)
+    // Adds quads (texture coordinates already in `bind`), starting a run where bind or blend change.
+    void add(const Texture* bind, BlendMode blend, const Vertex* v, std::size_t quads) {
+        if (runs.empty() || runs.back().bind != bind || runs.back().blend != blend)
+            runs.push_back({bind, blend, vertices.size() / 4, 0});
+        vertices.insert(vertices.end(), v, v + quads * 4);
+        runs.back().quads += quads;
+    }
     void clear() {
         vertices.clear();
         runs.clear();

@@ -45,8 +45,6 @@ public:
                             region_.origin.y + uv.y * region_.size.height}
                      : uv;
     }
-    // Where the picture lies in its page, in the page's texture coordinates (packed pictures).
-    const Rect& pageRegion() const { return region_; }
     // A page's opaque white texels (flat colours and lines draw with them without a texture switch).
     void setWhiteUV(Vec2 uv) {
         whiteUV_ = uv;

@@ -71,11 +71,9 @@ void LabelTTF::warmGlyphs(const std::string& chars) {
 }
 
 void LabelTTF::addQuad(const Texture* t, const Vertex quad[4]) {
-    const Texture* bind = t->drawTexture();
-    if (drawnRuns_.empty() || drawnRuns_.back().bind != bind)
-        drawnRuns_.push_back({bind, drawn_.size() / 4, 0});
-    for (int i = 0; i < 4; ++i) drawn_.push_back(Vertex{quad[i].pos, t->drawUV(quad[i].uv), quad[i].color});
-    ++drawnRuns_.back().quads;
+    Vertex bound[4];
+    for (int i = 0; i < 4; ++i) bound[i] = Vertex{quad[i].pos, t->drawUV(quad[i].uv), quad[i].color};
+    drawn_.add(t->drawTexture(), blend_, bound, 1);
 }
 
 void LabelTTF::addPicture(const Texture* t, const Affine& m, uint8_t opacity, const Color4B* rim) {
@@ -100,7 +98,6 @@ void LabelTTF::addPicture(const Texture* t, const Affine& m, uint8_t opacity, co
 
 void LabelTTF::buildDrawn(const Affine& nodeToWorld, uint8_t worldOpacity) {
     drawn_.clear();
-    drawnRuns_.clear();
     const bool fromGlyphs = !run_.empty();
     drawnBounds_ = nodeToWorld.applyToBounds(Rect{-outlineWidth_, -outlineWidth_, contentSize_.width + 2 * outlineWidth_,
                                                   contentSize_.height + 2 * outlineWidth_});
@@ -141,7 +138,7 @@ void LabelTTF::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity
     // Numbers that tick (the clock, a balance) change the run, which invalidates what was kept.
     if (!quadHolds(nodeToWorld, worldOpacity)) buildDrawn(nodeToWorld, worldOpacity);
     if (!r.isVisible(drawnBounds_)) return;
-    for (const DrawnRun& run : drawnRuns_) r.drawQuads(run.bind, drawn_.data() + run.first * 4, static_cast<int>(run.quads), blend_);
+    r.drawKept(drawn_);
 }
 
 std::string LabelTTF::textKey(const std::string& text, float scale) const {

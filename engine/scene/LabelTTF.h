@@ -81,14 +81,8 @@ private:
     std::vector<Glyph> glyphs_;  // by character code, for a glyph run
     std::vector<Placed> run_;    // the text as laid out; empty when drawn from one picture
 
-    // What the last draw handed in, kept while the label neither moves nor changes: quads with
-    // their texture coordinates in the texture they bind, in runs of one bound texture each.
-    struct DrawnRun {
-        const Texture* bind;
-        std::size_t first, quads;
-    };
-    std::vector<Vertex> drawn_;
-    std::vector<DrawnRun> drawnRuns_;
+    // What the last draw handed in, kept while the label neither moves nor changes.
+    KeptDrawing drawn_;
     Rect drawnBounds_;
 };
 

@@ -51,7 +51,7 @@ public:
 
     void setBlendMode(BlendMode b) {
         blend_ = b;
-        changed();
+        invalidateQuad();  // a label keeps its quads with their blend mode
     }
     BlendMode getBlendMode() const { return blend_; }
 
