@@ -26,7 +26,6 @@
 #include "base/Trace.h"
 #include "director/Director.h"
 #include "director/Input.h"
-#include "director/View.h"
 #include "platform/Platform.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
@@ -279,29 +278,11 @@ int DesktopHost::run() {
 
 // ---- 4. the frame loop -----------------------------------------------------------------------------
 
-void DesktopHost::pollDevices() {
-    rl::DeviceEvent e;
-    while (platform_->poll(e)) {
-        switch (e.kind) {
-            case rl::DeviceEvent::Kind::Quit:
-                quit_ = true;
-                break;
-            case rl::DeviceEvent::Kind::Resized:
-                rl::View::shared()->setFrameSize(static_cast<float>(platform_->drawableWidth()),
-                                                 static_cast<float>(platform_->drawableHeight()));
-                break;
-            default:
-                mapper_.handle(e);
-                break;
-        }
-    }
-}
-
 void DesktopHost::loop() {
     rl::Director* director = rl::Director::shared();
     FramePacer pacer(director->getAnimationInterval());
     while (!quit_) {
-        pollDevices();
+        if (mapper_.pump(*platform_)) quit_ = true;
         if (quit_) break;
         if (hasScript_) script_.runFrame(*this);
         bridge_->frame();

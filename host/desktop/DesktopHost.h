@@ -57,7 +57,6 @@ private:
     void loop();
     void tearDown();
     bool writeFrame(const std::string& file);
-    void pollDevices();
 
     Options options_;
     InputScript script_;

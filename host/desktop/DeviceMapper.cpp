@@ -137,6 +137,27 @@ void DeviceMapper::handle(const rl::DeviceEvent& e) {
     }
 }
 
+bool DeviceMapper::pump(rl::Platform& platform) {
+    bool quit = false;
+    rl::DeviceEvent e;
+    while (platform.poll(e)) {
+        switch (e.kind) {
+            case rl::DeviceEvent::Kind::Quit:
+                quit = true;
+                break;
+            case rl::DeviceEvent::Kind::Resized:
+                (view_ ? view_ : rl::View::shared())
+                    ->setFrameSize(static_cast<float>(platform.drawableWidth()),
+                                   static_cast<float>(platform.drawableHeight()));
+                break;
+            default:
+                handle(e);
+                break;
+        }
+    }
+    return quit;
+}
+
 void DeviceMapper::key(const std::string& name, bool down) { keyFrom(name, down, Keyboard); }
 
 // A key acts when its first holder presses it and when its last holder lets go, so the keyboard and

@@ -44,6 +44,9 @@ public:
     explicit DeviceMapper(rl::InputQueue& queue, rl::View* view = nullptr);
 
     void handle(const rl::DeviceEvent& e);
+    // Takes every event the platform has waiting: a new drawable size goes to the view, the rest
+    // are handled as above. Returns whether the platform was asked to quit (the host decides).
+    bool pump(rl::Platform& platform);
     // A key by its SDL name, from the keyboard or a script (repeats are the caller's to drop).
     void key(const std::string& name, bool down);
     // The tilt a script holds (added to the keys' and the stick's).

@@ -24,7 +24,6 @@
 #include "base/Trace.h"
 #include "director/Director.h"
 #include "director/Input.h"
-#include "director/View.h"
 #include "platform/Platform.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
@@ -155,23 +154,6 @@ void WebHost::tearDown() {
 
 // ---- 3. the frame loop -----------------------------------------------------------------------------
 
-void WebHost::pollDevices() {
-    rl::DeviceEvent e;
-    while (platform_->poll(e)) {
-        switch (e.kind) {
-            case rl::DeviceEvent::Kind::Quit:
-                break;  // a page is closed by the browser, not by the game
-            case rl::DeviceEvent::Kind::Resized:
-                rl::View::shared()->setFrameSize(static_cast<float>(platform_->drawableWidth()),
-                                                 static_cast<float>(platform_->drawableHeight()));
-                break;
-            default:
-                mapper_.handle(e);
-                break;
-        }
-    }
-}
-
 void WebHost::animationFrame() {
     // The director advances 60 frames a second, whatever the display's refresh; a late frame moves
     // the schedule on (no catch-up).
@@ -185,7 +167,7 @@ void WebHost::animationFrame() {
 void WebHost::runFrame() {
     double start = emscripten_get_now();
     rl::Director* director = rl::Director::shared();
-    pollDevices();
+    mapper_.pump(*platform_);  // a page is closed by the browser, not by the game: no quit
     if (hasScript_) script_.runFrame(*this);
     mapper_.frame();
     director->mainLoop();

@@ -62,7 +62,6 @@ private:
     // The browser's animation frame: runs a game frame when one is due.
     void animationFrame();
     void runFrame();
-    void pollDevices();
     bool writeFrame(const std::string& file);
 
     Options options_;

@@ -307,3 +307,33 @@ TEST(DeviceMapperKeys, CanonicalNames) {
 }
 
 }  // namespace
+
+// What both hosts take from the platform each frame: a new drawable size goes to the view (events
+// after it map with the new size), the rest are mapped, and a quit is only reported.
+TEST_F(DeviceMapperTest, PumpingThePlatformResizesTheViewMapsTheRestAndReportsAQuit) {
+    struct QueuedPlatform : rl::Platform {
+        std::vector<rl::DeviceEvent> events;
+        std::size_t next = 0;
+        bool poll(rl::DeviceEvent& e) override {
+            if (next == events.size()) return false;
+            e = events[next++];
+            return true;
+        }
+        void swap() override {}
+        int drawableWidth() const override { return 568; }
+        int drawableHeight() const override { return 320; }
+        void setFullscreen(bool) override {}
+        bool isFullscreen() const override { return false; }
+        rl::Renderer* renderer() override { return nullptr; }
+        double nowSeconds() const override { return 0; }
+        void sleepSeconds(double) override {}
+    } platform;
+    platform.events = {ev(Kind::Resized), ev(Kind::MouseDown, 100, 300, {}, DeviceMapper::kLeftButton)};
+    EXPECT_FALSE(mapper.pump(platform));
+    EXPECT_EQ(view.getFrameSize(), rl::Size(568, 320));
+    const std::vector<std::string> expected = {"began 200 100,20"};  // one pixel a point now
+    EXPECT_EQ(deliver(), expected);
+    platform.events.push_back(ev(Kind::Quit));
+    EXPECT_TRUE(mapper.pump(platform));
+    EXPECT_FALSE(mapper.pump(platform)) << "nothing waiting";
+}
