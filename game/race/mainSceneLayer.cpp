@@ -63,6 +63,8 @@ rl::Scene* mainSceneLayer::scene2() {
     }
     layer->hud = hudLayer;
     PassLevelLayer::prepare(layer->resultReady);
+    GameState::sharedGameState()->readyForFrames();
+    layer->savesLookedFor = std::make_unique<ProfileWriter::FramesRunning>();
     layer->release();  // the scene holds it now
     return scene;
 }

@@ -12,6 +12,7 @@
 // profile, hand-over).
 #include <box2d/box2d.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "bike/MotorCycle.h"
 #include "race/RaceBodies.h"
 #include "scene/Layer.h"
+#include "state/ProfileWriter.h"
 #include "terrain/HillTerrain.h"
 #include "terrain/TrackObjects.h"
 
@@ -174,6 +176,9 @@ public:
     std::string endLine;  // the end line as traced ("race end level=…"), once the race ended
     // What the screen after the race needs, made ready while the race was built (kept till it goes).
     std::vector<rl::RefPtr<rl::Ref>> resultReady;
+    // While it lives, the profile's writer looks for the race's changes itself: handing them over
+    // costs a frame no system call.
+    std::unique_ptr<ProfileWriter::FramesRunning> savesLookedFor;
 
 protected:
     // HillTerrain

@@ -324,6 +324,12 @@ void GameState::changed(bool urgent) {
     writer->submit(path, data, sizeof data, urgent);
 }
 
+void GameState::readyForFrames() {
+    if (!writer || path.empty() || (folderReady && !saveFailing)) return;
+    std::string reason;
+    if (prepareFolder(path, &reason)) folderReady = true;
+}
+
 void GameState::saveSoon() {
     if (writer) writer->hurry();
 }

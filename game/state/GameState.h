@@ -72,6 +72,8 @@ public:
     bool flush();
     // What is pending is written without waiting for the gap (a screen is left); does not wait.
     void saveSoon();
+    // Before a race: the profile's folder is made now, so that no frame of the race touches the disk.
+    void readyForFrames();
     // Logs how the writer's saves went since the last look, on the game's thread.
     void reportSaves();
     // The last save failed and nothing newer succeeded: progress is not being kept.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -134,9 +135,17 @@ TEST_F(RaceTest, SavingDuringARaceNeverHappensInsideAFrame) {
     frames(900);
     const int picked = profile->getCoins() - before;
     EXPECT_GT(picked, 0) << "level 1 at full throttle picks up coins";
+    // The frames woke nobody: the writer finds the first coin at its next look.
+    for (int i = 0; i < 300; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (!writers.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     {
         std::lock_guard<std::mutex> lock(m);
-        EXPECT_FALSE(writers.empty()) << "the first coin went to the writer at once";
+        EXPECT_FALSE(writers.empty()) << "the first coin reached the writer";
         EXPECT_LE(writers.size(), 1u) << "the rest wait in memory while the disk is stuck";
         diskStuck = false;
     }
@@ -151,13 +160,18 @@ TEST_F(RaceTest, SavingDuringARaceNeverHappensInsideAFrame) {
 }
 
 // A child picks up coins every 20 ms and says so; it is killed at random moments. The profile it
-// leaves is whole and holds at least the purse it had a second before the kill.
+// leaves is whole and holds at least the purse it had a second before the kill, whether its
+// writer is woken for each change or, while a race runs, looks for them itself.
 TEST(ProfileSavesTest, AKillRightAfterAPickUpLosesAtMostTheLastSecondOfCoins) {
     ScratchDir dir;
     const std::string path = dir.file("profiledata");
-    const double killAfter[] = {1.05, 1.3, 1.7};
-    for (double after : killAfter) {
+    const struct {
+        double after;
+        bool racing;
+    } kills[] = {{1.05, false}, {1.3, false}, {1.7, false}, {1.05, true}, {1.45, true}};
+    for (const auto& [after, racing] : kills) {
         SCOPED_TRACE(after);
+        SCOPED_TRACE(racing ? "racing" : "not racing");
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         pid_t child = fork();
@@ -168,6 +182,8 @@ TEST(ProfileSavesTest, AKillRightAfterAPickUpLosesAtMostTheLastSecondOfCoins) {
             GameState gs(path);
             gs.readData();
             gs.saveInBackground();
+            std::unique_ptr<ProfileWriter::FramesRunning> race;
+            if (racing) race = std::make_unique<ProfileWriter::FramesRunning>();
             for (;;) {
                 const int purse = gs.incCoins(5);
                 if (write(pipeFds[1], &purse, sizeof purse) != sizeof purse) _exit(1);
