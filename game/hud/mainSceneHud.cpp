@@ -199,6 +199,25 @@ void mainSceneHud::warmMessages() {
         if (rl::LabelTTF* l = rl::LabelTTF::create(text, kFont, kMessageFontSize)) warmed.emplace_back(l);
     }
     if (rl::LabelTTF* l = rl::LabelTTF::create(kTimeOutText, kFont, kMessageFontSize)) warmed.emplace_back(l);
+    messagePool.clear();
+    for (int amount : {5, 10, 15, 20, -20})
+        for (int k = 0; k < kPooledPerAmount; ++k) coinsMessage(amount);
+}
+
+rl::LabelTTF* mainSceneHud::coinsMessage(int amount) {
+    for (PooledMessage& m : messagePool) {
+        if (m.amount != amount || m.label->getParent()) continue;
+        // As it was made: its flash left it grown and faded.
+        m.label->setScale(1);
+        m.label->setOpacity(255);
+        return m.label.get();
+    }
+    rl::LabelTTF* l = rl::LabelTTF::create(coinsMessageText(amount), kFont, kMessageFontSize);
+    if (!l) return nullptr;
+    l->setColor(amount > 0 ? kCaption : kMenuFont);
+    l->setOutline(amount > 0 ? kDarkRim : kLightRim, kMessageRim);
+    messagePool.push_back({amount, rl::RefPtr<rl::LabelTTF>(l)});
+    return l;
 }
 
 std::string mainSceneHud::coinsMessageText(int amount) {
@@ -211,10 +230,8 @@ std::string mainSceneHud::coinsMessageText(int amount) {
 }
 
 void mainSceneHud::ChangeCoins(rl::Vec2 screenPoint, int amount) {
-    rl::LabelTTF* l = rl::LabelTTF::create(coinsMessageText(amount), kFont, kMessageFontSize);
+    rl::LabelTTF* l = coinsMessage(amount);
     if (!l) return;
-    l->setColor(amount > 0 ? kCaption : kMenuFont);
-    l->setOutline(amount > 0 ? kDarkRim : kLightRim, kMessageRim);
 
     // The lowest row no message is showing in; a count of those showing would put the next one
     // on a row still taken once an earlier one has gone. All taken: the oldest one's row.
@@ -248,7 +265,8 @@ void mainSceneHud::draw(rl::Renderer& r, const rl::Affine& nodeToWorld, uint8_t 
     const int n = std::min(raceLayer->wayPointCount, static_cast<int>(TrackObjects::kMaxWayPoints));
     if (static_cast<int>(wayDrawn.size()) != n || !(nodeToWorld == wayDrawnWith)) {
         wayDrawn.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) wayDrawn[static_cast<std::size_t>(i)] = nodeToWorld.apply(raceLayer->wayPoints[i]);
+        for (int i = 0; i < n; ++i)
+            wayDrawn[static_cast<std::size_t>(i)] = nodeToWorld.apply(raceLayer->wayPoints[i]);
         wayDrawnWith = nodeToWorld;
     }
     r.drawLineStrip(wayDrawn.data(), n, kOutlineWidth, kOutlineColor);

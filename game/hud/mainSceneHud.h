@@ -95,13 +95,21 @@ public:
     ZoomButton* levelItem = nullptr;
     rl::Sprite* progressBoard = nullptr;
     rl::Sprite* progressMarker = nullptr;
-    PauseLayer* pauseLayer = nullptr;              // the open pause menu; the menu clears it when it resumes
-    bool wayShown = true;                          // whether draw() lays the track's miniature over the bar
+    PauseLayer* pauseLayer = nullptr;  // the open pause menu; the menu clears it when it resumes
+    bool wayShown = true;              // whether draw() lays the track's miniature over the bar
     // The miniature as last drawn, and the transform it was drawn with: the HUD does not move, so
     // it is worked out once.
     std::vector<rl::Vec2> wayDrawn;
     rl::Affine wayDrawnWith;
     std::vector<rl::RefPtr<rl::LabelTTF>> warmed;  // the messages' text, rasterised ahead
+    // Coin messages made ahead, shown again once gone: a pick-up makes no label. Grows by the
+    // messages showing at once.
+    struct PooledMessage {
+        int amount;
+        rl::RefPtr<rl::LabelTTF> label;
+    };
+    std::vector<PooledMessage> messagePool;
+    static constexpr int kPooledPerAmount = 2;
     // All null in tilt mode.
     rl::ControlButton* accelerateButton = nullptr;
     rl::ControlButton* brakeButton = nullptr;
@@ -118,8 +126,11 @@ private:
     // One board of the column: a menu of its own holding the item, `slot` item heights below the top.
     ZoomButton* addColumnBoard(const char* picture, const char* text, int slot, bool zooms,
                                void (mainSceneHud::*callback)(rl::Ref*));
-    // Rasterises the coin messages and the time-out ahead (held in `warmed`).
+    // Rasterises the coin messages and the time-out ahead (held in `warmed`) and makes the coin
+    // messages' labels (in `messagePool`).
     void warmMessages();
+    // A coin message's label as a new one looks: one of the pool that is not showing, or a new one.
+    rl::LabelTTF* coinsMessage(int amount);
     // A message label that grows while it fades out, then goes.
     void flash(rl::LabelTTF* label, float seconds, float growth);
 };
