@@ -35,7 +35,7 @@ rl::Scene* sceneForRace() {
     return sceneForChapters();
 }
 
-rl::Scene* sceneForResult() { return PassLevelLayer::scene(); }
+rl::Scene* sceneForResult() { return PassLevelLayer::sceneInSteps(); }
 
 rl::Scene* sceneForLevelStart() {
     return GameManager::sharedGameManager()->askSteerMode ? sceneForSteerChooser() : sceneForRace();

@@ -94,8 +94,15 @@ rl::Scene* PassLevelLayer::scene() {
     return s;
 }
 
-PassLevelLayer* PassLevelLayer::create() {
+rl::Scene* PassLevelLayer::sceneInSteps() {
+    rl::Scene* s = rl::Scene::create();
+    if (PassLevelLayer* layer = create(true)) s->addChild(layer);
+    return s;
+}
+
+PassLevelLayer* PassLevelLayer::create(bool inSteps) {
     auto* layer = new PassLevelLayer();
+    layer->inSteps_ = inSteps;
     if (!layer->init()) {
         layer->release();
         return nullptr;
@@ -136,12 +143,10 @@ bool PassLevelLayer::init() {
     GameManager::sharedGameManager()->playBgAudio(true);
     shownScore = 0;
     tickCount = 0;
+    nextPart_ = 0;
 
-    const rl::Size win = rl::Director::shared()->getWinSize();
-    rl::Sprite* backdrop = rl::Sprite::create(kBackdrop);
-    backdrop->setPosition(win.width / 2, win.height / 2);
-    addChild(backdrop, kBackdropZ);
-
+    // What asks the host, saves, draws from the random generator or starts an action, in the
+    // order the screen has always done it; the pictures and buttons are the parts that follow.
     setupMenu();
     showNotice();
     addClouds();
@@ -155,10 +160,63 @@ bool PassLevelLayer::init() {
 
     GameManager::showITWrapper(1, this);
     geneADJNI(2);
+    if (inSteps_)
+        schedule([this](float) { buildStep(); }, "buildStep");
+    else
+        finishBuilding();
     return true;
 }
 
+namespace {
+constexpr int kPartCount = 4;
+}
+
+void PassLevelLayer::buildPart(int part) {
+    switch (part) {
+        case 0:
+            buildBackdrop();
+            break;
+        case 1:
+            buildMenu();
+            break;
+        case 2:
+            buildNotice();
+            break;
+        default:
+            buildProduct();
+            break;
+    }
+}
+
+void PassLevelLayer::buildStep() {
+    if (nextPart_ < kPartCount) buildPart(nextPart_++);
+    if (nextPart_ >= kPartCount) unschedule("buildStep");
+}
+
+void PassLevelLayer::finishBuilding() {
+    while (nextPart_ < kPartCount) buildPart(nextPart_++);
+    if (inSteps_) unschedule("buildStep");
+}
+
+void PassLevelLayer::onEnterTransitionDidFinish() {
+    finishBuilding();
+    rl::LayerColor::onEnterTransitionDidFinish();
+}
+
+void PassLevelLayer::buildBackdrop() {
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    rl::Sprite* backdrop = rl::Sprite::create(kBackdrop);
+    backdrop->setPosition(win.width / 2, win.height / 2);
+    addChild(backdrop, kBackdropZ);
+}
+
 void PassLevelLayer::setupMenu() {
+    // Only exactly 1 means a video is ready; any other answer offers sharing instead.
+    videoOffered_ = geneADJNI(8) == 1;
+    watchOffered_ = watchAvailable && watch && watchAvailable();
+}
+
+void PassLevelLayer::buildMenu() {
     const GameManager* gm = GameManager::sharedGameManager();
     const rl::Size win = rl::Director::shared()->getWinSize();
     auto button = [](const char* picture, void (PassLevelLayer::*action)(rl::Ref*), PassLevelLayer* self) {
@@ -172,10 +230,8 @@ void PassLevelLayer::setupMenu() {
     videoButton = button(gm->raceOutcome != 0 ? "pass_level_video.png" : "double_video.png",
                          &PassLevelLayer::actionSix, this);
     shareButton = button("pass_share.png", &PassLevelLayer::actionFour, this);
-    // Only exactly 1 means a video is ready; any other answer offers sharing instead.
-    const bool videoOffered = geneADJNI(8) == 1;
-    ZoomButton* last = videoOffered ? videoButton : shareButton;
-    if (videoOffered)
+    ZoomButton* last = videoOffered_ ? videoButton : shareButton;
+    if (videoOffered_)
         shareButton = nullptr;
     else
         videoButton = nullptr;
@@ -207,9 +263,16 @@ void PassLevelLayer::setupMenu() {
                                       : items.back()->getPosition().y -
                                             0.5f * items.back()->getContentSize().height - padding;
     setupWatch(columnX, ResultLayout::kColumnY * win.height + below);
+    placeStars();
 }
 
 void PassLevelLayer::showNotice() {
+    // A passed race's purse is saved with the screen's first frame; its notice is a later part.
+    const int outcome = GameManager::sharedGameManager()->raceOutcome;
+    if (outcome == 0 || outcome == 2) GameState::sharedGameState()->incCoins(0);
+}
+
+void PassLevelLayer::buildNotice() {
     const GameManager* gm = GameManager::sharedGameManager();
     const rl::Size win = rl::Director::shared()->getWinSize();
     const char* picture = nullptr;
@@ -217,13 +280,11 @@ void PassLevelLayer::showNotice() {
     char scoreText[32];
     switch (gm->raceOutcome) {
         case 0:
-            GameState::sharedGameState()->incCoins(0);
             picture = "congratulations.png";
             std::snprintf(scoreText, sizeof scoreText, "Score:%d", 0);
             boardText = scoreText;
             break;
         case 2:
-            GameState::sharedGameState()->incCoins(0);
             picture = "goodjob.png";
             boardText = "0";
             break;
@@ -236,6 +297,16 @@ void PassLevelLayer::showNotice() {
     notice = rl::Sprite::create(GameManager::localeImage(picture));
     notice->setPosition(at.areaX, ResultLayout::kNoticeY * win.height);
     addChild(notice);
+
+    // The stars came with the screen's first frame; they are drawn after the notice and the
+    // board, as they always were.
+    struct RearriveStars {
+        PassLevelLayer* self;
+        ~RearriveStars() {
+            for (rl::Sprite* star : self->stars)
+                if (star) self->reorderChild(star, star->getZOrder());
+        }
+    } rearrive{this};
 
     if (!boardText) return;
     scoreBoard = ZoomButton::initFromNormalImage3("woodboard3.png", boardText, bigFont(), nullptr);
@@ -281,15 +352,12 @@ void PassLevelLayer::driftCloud(rl::Sprite* cloud) {
 void PassLevelLayer::showStars() {
     const GameManager* gm = GameManager::sharedGameManager();
     if (gm->raceOutcome == 1) return;
-    const rl::Size win = rl::Director::shared()->getWinSize();
     const int score = gm->lastScore == GameState::kUnlocked ? 0 : gm->lastScore;
     const int earned = GameManager::GetStarsCount(score);
-    const ResultLayout at = layoutFor(win, columnWidth);
     const float popDelays[3] = {1.0f, 1.5f, 2.0f};
+    // Their pops start with the screen; where they stand follows from the menu (placeStars).
     for (int k = 0; k < 3; ++k) {
         stars[k] = rl::Sprite::create(k < earned ? "yellowstarbig.png" : "greystarbig.png");
-        stars[k]->setPosition(at.areaX + ResultLayout::kStarPitch * static_cast<float>(k - 1),
-                              ResultLayout::kStarsY * win.height);
         addChild(stars[k]);
         if (k < earned)
             stars[k]->runAction(rl::Sequence::create(rl::DelayTime::create(popDelays[k]),
@@ -298,11 +366,25 @@ void PassLevelLayer::showStars() {
     }
 }
 
+void PassLevelLayer::placeStars() {
+    const rl::Size win = rl::Director::shared()->getWinSize();
+    const ResultLayout at = layoutFor(win, columnWidth);
+    for (int k = 0; k < 3; ++k)
+        if (stars[k])
+            stars[k]->setPosition(at.areaX + ResultLayout::kStarPitch * static_cast<float>(k - 1),
+                                  ResultLayout::kStarsY * win.height);
+}
+
 void PassLevelLayer::showProduct() {
+    if (GameManager::sharedGameManager()->raceOutcome == 1) return;
+    bikeIndex_ = std::rand() % kBikePictureCount;
+}
+
+void PassLevelLayer::buildProduct() {
     if (GameManager::sharedGameManager()->raceOutcome == 1) return;
     const rl::Size win = rl::Director::shared()->getWinSize();
     const ResultLayout at = layoutFor(win, columnWidth);
-    bikePicture = rl::Sprite::create(kBikePictures[std::rand() % kBikePictureCount]);
+    bikePicture = rl::Sprite::create(kBikePictures[bikeIndex_]);
     bikePicture->setPosition(at.areaX, ResultLayout::kBikeY * win.height);
     addChild(bikePicture);
 
@@ -316,7 +398,7 @@ void PassLevelLayer::showProduct() {
 
 // Under the column, one gap below its last button; the column's buttons keep their places.
 void PassLevelLayer::setupWatch(float x, float top) {
-    if (!watchAvailable || !watch || !watchAvailable()) return;
+    if (!watchOffered_) return;
     watchButton = ZoomButton::initFromNormalImage3(GameManager::localeImage("pass_watch.png"), "", bigFont(),
                                                    [this](rl::Ref* sender) { actionWatch(sender); });
     if (!watchButton) {

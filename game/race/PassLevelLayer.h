@@ -29,7 +29,12 @@ public:
 
     // --- the scene
     static rl::Scene* scene();
-    static PassLevelLayer* create();
+    // The same screen for the race's hand-over: the frame that hands over does at once only what
+    // draws from the random generator, asks the host, or starts a clock or an action; the rest
+    // comes one part a frame while the fade still covers the screen (all of it before the
+    // clock's first tick), so no single frame builds the whole screen.
+    static rl::Scene* sceneInSteps();
+    static PassLevelLayer* create(bool inSteps = false);
 
     // --- made ready ahead: the pictures the screen shows (all but the suggested bike) and the
     // score board's first text, looked up and rasterised while the race is built and held in
@@ -44,6 +49,9 @@ public:
     void addClouds();
     void showStars();
     void showProduct();
+    // What is left of a screen built in steps, at once (nothing once it is whole).
+    void finishBuilding();
+    void onEnterTransitionDidFinish() override;
     // The board's label: "Score:%d".
     void setShownScore(int value);
 
@@ -96,6 +104,21 @@ public:
     ~PassLevelLayer() override;
 
 private:
+    // The parts a screen built in steps makes later, in the order they come.
+    void buildBackdrop();
+    void buildMenu();
+    void buildNotice();
+    void buildProduct();
+    void placeStars();
+    void buildPart(int part);
+    void buildStep();
+    bool inSteps_ = false;
+    int nextPart_ = 0;
+    // What the hand-over frame decided for the parts that come later.
+    bool videoOffered_ = false;
+    bool watchOffered_ = false;
+    int bikeIndex_ = 0;
+
     // Drifts a cloud from where it is to beyond the right edge, slow or fast by a coin toss.
     void driftCloud(rl::Sprite* cloud);
     // The back key off and the count-up finished, then the fade to the screen `build` makes.
