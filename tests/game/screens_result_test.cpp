@@ -1,8 +1,12 @@
 // The level result screen, driven headless through the director and the input queue.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "hud/ZoomButton.h"
+#include "menus/SceneFlow.h"
 #include "race/PassLevelLayer.h"
 #include "scene/LabelTTF.h"
 #include "scene/Menu.h"
@@ -71,6 +75,53 @@ protected:
         return nullptr;
     }
 };
+
+// The screen a race hands over to is built in parts over the fade's frames; once the fade is
+// over it is the screen built at once: the same parts, where they were, drawn in the same order.
+TEST_F(ResultTest, BuiltInStepsUnderTheFadeItIsTheScreenBuiltAtOnce) {
+    // Every node below `n` in the order of drawing (children sorted as the last frame drew them).
+    std::function<void(const rl::Node*, std::string&)> describe = [&](const rl::Node* n, std::string& out) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s z%d (%.2f,%.2f) s%.3f o%d\n", pictureOf(n).c_str(),
+                      n->getZOrder(), n->getPosition().x, n->getPosition().y, n->getScale(),
+                      static_cast<int>(n->getOpacity()));
+        out += line;
+        if (auto* l = dynamic_cast<const rl::LabelTTF*>(n)) out += l->getString() + "\n";
+        for (const rl::Node* c : n->getChildren()) describe(c, out);
+    };
+    const Race races[] = {
+        {.outcome = 0, .score = 457}, {.outcome = 1, .failReason = 1}, {.outcome = 2, .level = 90}};
+    for (const Race& r : races) {
+        SCOPED_TRACE(r.outcome);
+        std::string drawn[2];
+        for (int inSteps = 0; inSteps < 2; ++inSteps) {
+            rl::Director::shared()->reset();
+            GameManager* gm = GameManager::sharedGameManager();
+            gm->raceOutcome = r.outcome;
+            gm->currentLevel = r.level;
+            gm->lastScore = r.score;
+            gm->failReason = r.failReason;
+            show<rl::Scene>(rl::Scene::create());
+            std::srand(7);
+            goToScene(inSteps ? PassLevelLayer::sceneInSteps() : PassLevelLayer::scene());
+            frames(kFadeFrames + 12);
+            PassLevelLayer* l = screen<PassLevelLayer>();
+            ASSERT_NE(l, nullptr);
+            describe(l, drawn[inSteps]);
+            if (r.outcome != 0) continue;
+            // The stars come after the notice and the score board and before the suggested bike.
+            const std::vector<rl::Node*>& order = l->getChildren();
+            auto at = [&](const rl::Node* n) {
+                return std::find(order.begin(), order.end(), n) - order.begin();
+            };
+            ASSERT_TRUE(l->scoreBoard && l->bikePicture && l->stars[0] && l->notice);
+            EXPECT_LT(at(l->notice), at(l->stars[0]));
+            EXPECT_LT(at(l->scoreBoard->getParent()), at(l->stars[0]));
+            EXPECT_LT(at(l->stars[2]), at(l->bikePicture));
+        }
+        EXPECT_EQ(drawn[1], drawn[0]);
+    }
+}
 
 TEST_F(ResultTest, ScoreCountsUpByFiveOrSixEveryTenthOfASecondAndStopsAtTheScore) {
     PassLevelLayer* l = showResult({.score = 457});
