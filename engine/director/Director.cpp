@@ -223,11 +223,12 @@ void Director::drawScene() {
     const Size frame = view_->getFrameSize();
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
-    drawBarsBackdrop();
     // What lies past the design area's edges shows in the bars, over the backdrop; not while a
-    // fade plays, whose black covers the design area only.
+    // fade plays, whose black covers the design area only. (The backdrop is drawn in the same
+    // state, so it can share the scene's first batch.)
     const bool overBars = running_ && !running_->isTransition();
     if (overBars) renderer_->setDrawOverBars(true);
+    drawBarsBackdrop();
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
     if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();
