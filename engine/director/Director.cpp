@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "actions/Action.h"
 #include "base/Log.h"
@@ -35,9 +36,8 @@ namespace {
 constexpr float kChooseSlack = 0.5f;
 constexpr float kKeepSlack = 8.0f;
 
-bool coversDesign(const Sprite* s, Size design, float slack = kChooseSlack) {
+bool coversDesign(const Sprite* s, const Affine& m, Size design, float slack = kChooseSlack) {
     if (!s->getTexture()) return false;
-    const Affine m = s->nodeToWorldTransform();
     const Size c = s->getContentSize();
     const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
     return m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= slack && std::min(lo.y, hi.y) <= slack &&
@@ -58,14 +58,35 @@ bool mayCover(const Affine& m, Size c, Size design) {
 const Sprite* findBackdrop(const Node* node, Size design, const Affine& nodeToWorld) {
     // Most nodes of a race (the track's objects) are leaves: no list to copy and sort.
     if (node->getChildren().empty()) return nullptr;
-    std::vector<const Node*> order(node->getChildren().begin(), node->getChildren().end());
+    // In drawing order: as the children are kept (sorted when last drawn), else a sorted copy.
+    const auto& children = node->getChildren();
     const auto byZ = [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); };
-    if (!std::is_sorted(order.begin(), order.end(), byZ)) std::stable_sort(order.begin(), order.end(), byZ);
+    std::vector<const Node*> sorted;
+    if (!std::is_sorted(children.begin(), children.end(), byZ)) {
+        sorted.assign(children.begin(), children.end());
+        std::stable_sort(sorted.begin(), sorted.end(), byZ);
+    }
+    const auto order = sorted.empty() ? std::span<const Node* const>(children.data(), children.size())
+                                      : std::span<const Node* const>(sorted);
+    // The most a point of this node's space stretches on the screen: a leaf whose box, stretched so,
+    // still falls short of the design area's width or height cannot cover it (the track's many small
+    // objects are passed over without their transforms).
+    const float stretch =
+        std::sqrt(std::max(nodeToWorld.a * nodeToWorld.a + nodeToWorld.b * nodeToWorld.b,
+                           nodeToWorld.c * nodeToWorld.c + nodeToWorld.d * nodeToWorld.d));
     for (const Node* child : order) {
         if (!child->isVisible()) continue;
+        if (child->getChildren().empty()) {
+            const Size c = child->getContentSize();
+            const float reach = stretch * std::max(std::fabs(child->getScaleX()), std::fabs(child->getScaleY()));
+            // (A turned box reaches no further than its diagonal.)
+            const float diagonal = reach * std::sqrt(c.width * c.width + c.height * c.height);
+            if (diagonal < design.width - 2 * kChooseSlack || diagonal < design.height - 2 * kChooseSlack)
+                continue;
+        }
         const Affine m = nodeToWorld * child->nodeToParentTransform();
         if (mayCover(m, child->getContentSize(), design))
-            if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, design)) return s;
+            if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, m, design)) return s;
         if (const Sprite* found = findBackdrop(child, design, m)) return found;
     }
     return nullptr;
@@ -202,27 +223,35 @@ void Director::drawScene() {
     const Size frame = view_->getFrameSize();
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
-    drawBarsBackdrop();
     // What lies past the design area's edges shows in the bars, over the backdrop; not while a
-    // fade plays, whose black covers the design area only.
+    // fade plays, whose black covers the design area only. (The backdrop is drawn in the same
+    // state, so it can share the scene's first batch.)
     const bool overBars = running_ && !running_->isTransition();
     if (overBars) renderer_->setDrawOverBars(true);
+    drawBarsBackdrop();
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
     if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();
     renderer_->endFrame();
 }
 
-const Sprite* Director::sceneBackdrop(Size design) {
-    if (backdrop_ && backdropScene_ == running_ && coversDesign(backdrop_, design, kKeepSlack)) {
-        // Still shown: in this scene, and visible all the way up.
+const Sprite* Director::sceneBackdrop(Size design, Affine& toWorld) {
+    if (backdrop_ && backdropScene_ == running_) {
+        // Kept while still shown: in this scene and visible all the way up (one climb gives its
+        // transform too), and still covering the design area.
         const Node* n = backdrop_;
-        while (n && n != running_ && n->isVisible()) n = n->getParent();
-        if (n == running_ && running_->isVisible()) return backdrop_;
+        toWorld = backdrop_->nodeToParentTransform();
+        while (n != running_ && n->isVisible() && n->getParent()) {
+            n = n->getParent();
+            toWorld = n->nodeToParentTransform() * toWorld;
+        }
+        if (n == running_ && running_->isVisible() && coversDesign(backdrop_, toWorld, design, kKeepSlack))
+            return backdrop_;
     }
     backdrop_ = findBackdrop(running_, design, running_->nodeToWorldTransform());
     backdropScene_ = running_;
     backdropHold_.reset(const_cast<Sprite*>(backdrop_));
+    if (backdrop_) toWorld = backdrop_->nodeToWorldTransform();
     return backdrop_;
 }
 
@@ -237,10 +266,11 @@ void Director::drawBarsBackdrop() {
     if (std::lround(design.width * s) >= frame.width && std::lround(design.height * s) >= frame.height)
         return;
     const float k = std::max(frame.width / s / design.width, frame.height / s / design.height);
-    const Sprite* backdrop = sceneBackdrop(design);
+    Affine toWorld;
+    const Sprite* backdrop = sceneBackdrop(design, toWorld);
     if (!backdrop) return;
     Vertex quad[4];
-    backdrop->buildQuad(backdrop->nodeToWorldTransform(), 255, quad);
+    backdrop->buildQuad(toWorld, 255, quad);
     // Stretched about the design area's centre so the design area covers the window.
     const Vec2 c{0.5f * design.width, 0.5f * design.height};
     for (Vertex& v : quad) v.pos = c + (v.pos - c) * k;
