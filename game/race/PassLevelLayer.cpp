@@ -94,16 +94,19 @@ rl::Scene* PassLevelLayer::scene() {
     return s;
 }
 
-rl::Scene* PassLevelLayer::sceneInSteps() {
+rl::Scene* PassLevelLayer::sceneInSteps(const std::vector<rl::RefPtr<rl::Ref>>* ready) {
     rl::Scene* s = rl::Scene::create();
-    if (PassLevelLayer* layer = create(true)) s->addChild(layer);
+    if (PassLevelLayer* layer = create(true, ready)) s->addChild(layer);
     return s;
 }
 
-PassLevelLayer* PassLevelLayer::create(bool inSteps) {
+PassLevelLayer* PassLevelLayer::create(bool inSteps, const std::vector<rl::RefPtr<rl::Ref>>* ready) {
     auto* layer = new PassLevelLayer();
     layer->inSteps_ = inSteps;
-    if (!layer->init()) {
+    layer->ready_ = ready;
+    const bool built = layer->init();
+    layer->ready_ = nullptr;
+    if (!built) {
         layer->release();
         return nullptr;
     }
@@ -129,6 +132,14 @@ void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
     for (const char* name : kBikePictures)
         if (rl::Texture* t = cache.find(name)) keep.emplace_back(t);
     picture(GameManager::localeImage(kChangeBike));
+    // The sprites the hand-over frame itself shows: every cloud may be any of the three.
+    auto sprites = [&](const char* name, int count) {
+        for (int k = 0; k < count; ++k)
+            if (rl::Sprite* s = rl::Sprite::create(name)) keep.emplace_back(s);
+    };
+    for (const char* name : {"cloud1.png", "cloud2.png", "cloud3.png"}) sprites(name, kCloudCount);
+    sprites("yellowstarbig.png", 3);
+    sprites("greystarbig.png", 3);
     // The board's text as the screen first shows it (see showNotice); the count-up's later
     // numbers come a tenth of a second apart on the screen itself.
     const bool lastLevel = GameManager::sharedGameManager()->currentLevel == GameManager::kLevelCount;
@@ -332,7 +343,7 @@ void PassLevelLayer::addClouds() {
     for (rl::Sprite*& cloud : clouds) {
         char name[32];
         std::snprintf(name, sizeof name, "cloud%d.png", std::rand() % 3 + 1);
-        cloud = rl::Sprite::create(name);
+        cloud = readySprite(name);
         const float x = 0.1f * win.width * static_cast<float>(std::rand() % 10);
         const float y = win.height * (0.6f + 0.05f * static_cast<float>(std::rand() % 3));
         cloud->setPosition(x, y);
@@ -357,13 +368,22 @@ void PassLevelLayer::showStars() {
     const float popDelays[3] = {1.0f, 1.5f, 2.0f};
     // Their pops start with the screen; where they stand follows from the menu (placeStars).
     for (int k = 0; k < 3; ++k) {
-        stars[k] = rl::Sprite::create(k < earned ? "yellowstarbig.png" : "greystarbig.png");
+        stars[k] = readySprite(k < earned ? "yellowstarbig.png" : "greystarbig.png");
         addChild(stars[k]);
         if (k < earned)
             stars[k]->runAction(rl::Sequence::create(rl::DelayTime::create(popDelays[k]),
                                                      rl::ScaleTo::create(0.25f, 2),
                                                      rl::ScaleTo::create(0.25f, 1)));
     }
+}
+
+rl::Sprite* PassLevelLayer::readySprite(const char* picture) {
+    if (ready_)
+        for (const rl::RefPtr<rl::Ref>& r : *ready_) {
+            auto* s = dynamic_cast<rl::Sprite*>(r.get());
+            if (s && !s->getParent() && s->getTexture() && s->getTexture()->name() == picture) return s;
+        }
+    return rl::Sprite::create(picture);
 }
 
 void PassLevelLayer::placeStars() {

@@ -33,12 +33,15 @@ public:
     // draws from the random generator, asks the host, or starts a clock or an action; the rest
     // comes one part a frame while the fade still covers the screen (all of it before the
     // clock's first tick), so no single frame builds the whole screen.
-    static rl::Scene* sceneInSteps();
-    static PassLevelLayer* create(bool inSteps = false);
+    // `ready`: what prepare made ready for it (the hand-over frame takes its pictures from there).
+    static rl::Scene* sceneInSteps(const std::vector<rl::RefPtr<rl::Ref>>* ready = nullptr);
+    static PassLevelLayer* create(bool inSteps = false,
+                                  const std::vector<rl::RefPtr<rl::Ref>>* ready = nullptr);
 
-    // --- made ready ahead: the pictures the screen shows (all but the suggested bike) and the
-    // score board's first text, looked up and rasterised while the race is built and held in
-    // `keep` while it runs, so the race's last frame, which builds this screen, finds them ready.
+    // --- made ready ahead: the pictures the screen shows (all but the suggested bike), the
+    // score board's first text and the sprites of the clouds and stars, looked up, rasterised and
+    // made while the race is built and held in `keep` while it runs, so the race's last frame,
+    // which builds this screen, finds them ready.
     // Draws nothing from the random generator.
     static void prepare(std::vector<rl::RefPtr<rl::Ref>>& keep);
 
@@ -112,7 +115,10 @@ private:
     void placeStars();
     void buildPart(int part);
     void buildStep();
+    // A sprite of `picture`: one made ready that shows nowhere yet, or a new one.
+    rl::Sprite* readySprite(const char* picture);
     bool inSteps_ = false;
+    const std::vector<rl::RefPtr<rl::Ref>>* ready_ = nullptr;  // only while init runs
     int nextPart_ = 0;
     // What the hand-over frame decided for the parts that come later.
     bool videoOffered_ = false;

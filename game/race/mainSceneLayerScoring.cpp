@@ -7,6 +7,7 @@
 #include "app/HostBridge.h"
 #include "menus/SceneFlow.h"
 #include "race/ContactListener.h"
+#include "race/PassLevelLayer.h"
 #include "race/mainSceneLayer.h"
 #include "state/GameManager.h"
 #include "state/GameState.h"
@@ -54,4 +55,6 @@ void mainSceneLayer::passLevel() {
     handOver();
 }
 
-void mainSceneLayer::handOver() { goToScene(resultSceneFactory ? resultSceneFactory() : sceneForResult()); }
+void mainSceneLayer::handOver() {
+    goToScene(resultSceneFactory ? resultSceneFactory() : PassLevelLayer::sceneInSteps(&resultReady));
+}

@@ -76,8 +76,9 @@ protected:
     }
 };
 
-// The screen a race hands over to is built in parts over the fade's frames; once the fade is
-// over it is the screen built at once: the same parts, where they were, drawn in the same order.
+// The screen a race hands over to is built in parts over the fade's frames, its first frame
+// taking the sprites the race made ready; once the fade is over it is the screen built at once:
+// the same parts, where they were, drawn in the same order.
 TEST_F(ResultTest, BuiltInStepsUnderTheFadeItIsTheScreenBuiltAtOnce) {
     // Every node below `n` in the order of drawing (children sorted as the last frame drew them).
     std::function<void(const rl::Node*, std::string&)> describe = [&](const rl::Node* n, std::string& out) {
@@ -102,8 +103,10 @@ TEST_F(ResultTest, BuiltInStepsUnderTheFadeItIsTheScreenBuiltAtOnce) {
             gm->lastScore = r.score;
             gm->failReason = r.failReason;
             show<rl::Scene>(rl::Scene::create());
+            std::vector<rl::RefPtr<rl::Ref>> ready;  // as the race makes it ready
+            PassLevelLayer::prepare(ready);
             std::srand(7);
-            goToScene(inSteps ? PassLevelLayer::sceneInSteps() : PassLevelLayer::scene());
+            goToScene(inSteps ? PassLevelLayer::sceneInSteps(&ready) : PassLevelLayer::scene());
             frames(kFadeFrames + 12);
             PassLevelLayer* l = screen<PassLevelLayer>();
             ASSERT_NE(l, nullptr);
