@@ -94,13 +94,13 @@ rl::Scene* PassLevelLayer::scene() {
     return s;
 }
 
-rl::Scene* PassLevelLayer::sceneInSteps(const std::vector<rl::RefPtr<rl::Ref>>* ready) {
+rl::Scene* PassLevelLayer::sceneInSteps(const std::vector<rl::RefPtr<rl::Sprite>>* ready) {
     rl::Scene* s = rl::Scene::create();
     if (PassLevelLayer* layer = create(true, ready)) s->addChild(layer);
     return s;
 }
 
-PassLevelLayer* PassLevelLayer::create(bool inSteps, const std::vector<rl::RefPtr<rl::Ref>>* ready) {
+PassLevelLayer* PassLevelLayer::create(bool inSteps, const std::vector<rl::RefPtr<rl::Sprite>>* ready) {
     auto* layer = new PassLevelLayer();
     layer->inSteps_ = inSteps;
     layer->ready_ = ready;
@@ -118,7 +118,8 @@ PassLevelLayer::~PassLevelLayer() { rl::log("PassLevelLayer dealloc"); }
 
 // ---- made ready ahead ----------------------------------------------------------------------------
 
-void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
+void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep,
+                             std::vector<rl::RefPtr<rl::Sprite>>* sprites) {
     rl::TextureCache& cache = rl::TextureCache::instance();
     auto picture = [&](const char* name) {
         if (rl::Texture* t = cache.addImage(name)) keep.emplace_back(t);
@@ -132,19 +133,20 @@ void PassLevelLayer::prepare(std::vector<rl::RefPtr<rl::Ref>>& keep) {
     for (const char* name : kBikePictures)
         if (rl::Texture* t = cache.find(name)) keep.emplace_back(t);
     picture(GameManager::localeImage(kChangeBike));
-    // The sprites the hand-over frame itself shows: every cloud may be any of the three.
-    auto sprites = [&](const char* name, int count) {
-        for (int k = 0; k < count; ++k)
-            if (rl::Sprite* s = rl::Sprite::create(name)) keep.emplace_back(s);
-    };
-    for (const char* name : {"cloud1.png", "cloud2.png", "cloud3.png"}) sprites(name, kCloudCount);
-    sprites("yellowstarbig.png", 3);
-    sprites("greystarbig.png", 3);
-    // The board's text as the screen first shows it (see showNotice); the count-up's later
+    // The board's text as the screen first shows it (see buildNotice); the count-up's later
     // numbers come a tenth of a second apart on the screen itself.
     const bool lastLevel = GameManager::sharedGameManager()->currentLevel == GameManager::kLevelCount;
     if (rl::LabelTTF* l = rl::LabelTTF::create(lastLevel ? "0" : "Score:0", kFont, bigFont()))
         keep.emplace_back(l);
+    // The sprites the hand-over frame itself shows: every cloud may be any of the three.
+    if (!sprites) return;
+    auto make = [&](const char* name, int count) {
+        for (int k = 0; k < count; ++k)
+            if (rl::Sprite* s = rl::Sprite::create(name)) sprites->emplace_back(s);
+    };
+    for (const char* name : {"cloud1.png", "cloud2.png", "cloud3.png"}) make(name, kCloudCount);
+    make("yellowstarbig.png", 3);
+    make("greystarbig.png", 3);
 }
 
 // ---- building ------------------------------------------------------------------------------------
@@ -379,10 +381,8 @@ void PassLevelLayer::showStars() {
 
 rl::Sprite* PassLevelLayer::readySprite(const char* picture) {
     if (ready_)
-        for (const rl::RefPtr<rl::Ref>& r : *ready_) {
-            auto* s = dynamic_cast<rl::Sprite*>(r.get());
-            if (s && !s->getParent() && s->getTexture() && s->getTexture()->name() == picture) return s;
-        }
+        for (const rl::RefPtr<rl::Sprite>& s : *ready_)
+            if (!s->getParent() && s->getTexture() && s->getTexture()->name() == picture) return s.get();
     return rl::Sprite::create(picture);
 }
 

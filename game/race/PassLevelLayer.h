@@ -33,17 +33,18 @@ public:
     // draws from the random generator, asks the host, or starts a clock or an action; the rest
     // comes one part a frame while the fade still covers the screen (all of it before the
     // clock's first tick), so no single frame builds the whole screen.
-    // `ready`: what prepare made ready for it (the hand-over frame takes its pictures from there).
-    static rl::Scene* sceneInSteps(const std::vector<rl::RefPtr<rl::Ref>>* ready = nullptr);
+    // `ready`: the sprites prepare made (the hand-over frame takes its clouds and stars there).
+    static rl::Scene* sceneInSteps(const std::vector<rl::RefPtr<rl::Sprite>>* ready = nullptr);
     static PassLevelLayer* create(bool inSteps = false,
-                                  const std::vector<rl::RefPtr<rl::Ref>>* ready = nullptr);
+                                  const std::vector<rl::RefPtr<rl::Sprite>>* ready = nullptr);
 
-    // --- made ready ahead: the pictures the screen shows (all but the suggested bike), the
-    // score board's first text and the sprites of the clouds and stars, looked up, rasterised and
-    // made while the race is built and held in `keep` while it runs, so the race's last frame,
-    // which builds this screen, finds them ready.
+    // --- made ready ahead: the pictures the screen shows (all but the suggested bike) and the
+    // score board's first text (in `keep`) and, when asked, the sprites of its clouds and stars
+    // (in `sprites`), looked up, rasterised and made while the race is built and held while it
+    // runs, so the race's last frame, which builds this screen, finds them ready.
     // Draws nothing from the random generator.
-    static void prepare(std::vector<rl::RefPtr<rl::Ref>>& keep);
+    static void prepare(std::vector<rl::RefPtr<rl::Ref>>& keep,
+                        std::vector<rl::RefPtr<rl::Sprite>>* sprites = nullptr);
 
     // --- building
     bool init() override;
@@ -118,7 +119,7 @@ private:
     // A sprite of `picture`: one made ready that shows nowhere yet, or a new one.
     rl::Sprite* readySprite(const char* picture);
     bool inSteps_ = false;
-    const std::vector<rl::RefPtr<rl::Ref>>* ready_ = nullptr;  // only while init runs
+    const std::vector<rl::RefPtr<rl::Sprite>>* ready_ = nullptr;  // only while init runs
     int nextPart_ = 0;
     // What the hand-over frame decided for the parts that come later.
     bool videoOffered_ = false;

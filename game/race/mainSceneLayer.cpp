@@ -62,7 +62,7 @@ rl::Scene* mainSceneLayer::scene2() {
         scene->addChild(hudLayer, 6);
     }
     layer->hud = hudLayer;
-    PassLevelLayer::prepare(layer->resultReady);
+    PassLevelLayer::prepare(layer->resultReady, &layer->resultSprites);
     GameState::sharedGameState()->readyForFrames();
     layer->savesLookedFor = std::make_unique<ProfileWriter::FramesRunning>();
     layer->release();  // the scene holds it now

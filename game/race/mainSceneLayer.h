@@ -176,6 +176,7 @@ public:
     std::string endLine;  // the end line as traced ("race end level=…"), once the race ended
     // What the screen after the race needs, made ready while the race was built (kept till it goes).
     std::vector<rl::RefPtr<rl::Ref>> resultReady;
+    std::vector<rl::RefPtr<rl::Sprite>> resultSprites;  // the sprites its first frame shows
     // While it lives, the profile's writer looks for the race's changes itself: handing them over
     // costs a frame no system call.
     std::unique_ptr<ProfileWriter::FramesRunning> savesLookedFor;

@@ -56,5 +56,5 @@ void mainSceneLayer::passLevel() {
 }
 
 void mainSceneLayer::handOver() {
-    goToScene(resultSceneFactory ? resultSceneFactory() : PassLevelLayer::sceneInSteps(&resultReady));
+    goToScene(resultSceneFactory ? resultSceneFactory() : PassLevelLayer::sceneInSteps(&resultSprites));
 }

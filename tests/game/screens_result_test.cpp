@@ -104,9 +104,10 @@ TEST_F(ResultTest, BuiltInStepsUnderTheFadeItIsTheScreenBuiltAtOnce) {
             gm->failReason = r.failReason;
             show<rl::Scene>(rl::Scene::create());
             std::vector<rl::RefPtr<rl::Ref>> ready;  // as the race makes it ready
-            PassLevelLayer::prepare(ready);
+            std::vector<rl::RefPtr<rl::Sprite>> sprites;
+            PassLevelLayer::prepare(ready, &sprites);
             std::srand(7);
-            goToScene(inSteps ? PassLevelLayer::sceneInSteps(&ready) : PassLevelLayer::scene());
+            goToScene(inSteps ? PassLevelLayer::sceneInSteps(&sprites) : PassLevelLayer::scene());
             frames(kFadeFrames + 12);
             PassLevelLayer* l = screen<PassLevelLayer>();
             ASSERT_NE(l, nullptr);
