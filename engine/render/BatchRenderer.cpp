@@ -136,6 +136,18 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     if (keeping_) keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out, 1);
 }
 
+void BatchRenderer::drawBoundQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+    if (!texture) {
+        drawQuad(texture, quad, blend);
+        return;
+    }
+    Vec2 white;
+    const Texture* bind = prepareBatch(texture, blend, 1, white);
+    Vertex* out = extendBatch(1);
+    std::copy(quad, quad + 4, out);
+    if (keeping_) keeping_->add(bind, blend, out, 1);
+}
+
 void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {
     for (int done = 0; done < quadCount;) {
         const int n = std::min(quadCount - done, kMaxBatchQuads);
