@@ -163,6 +163,12 @@ private:
     };
     FrontTreeBox frontTreeBoxes[kMaxFrontTrees];
     int frontTreeBoxCount = 0;  // boxes worked out, for frontTrees[0 .. count)
+    // Most frames every tree is solid and none is near the rider: then nothing changes, and a
+    // search along the boxes by their left edge says so without walking every tree.
+    short frontTreeOrder[kMaxFrontTrees] = {};  // the boxes by their left edge
+    float widestFrontTree = 0;
+    bool frontTreesSolid = false;  // every tree solid after the last walk, its box known
+    bool frontTreeNearRider(const rl::Rect& rider) const;
 
 protected:
     // ---- what the race layer provides

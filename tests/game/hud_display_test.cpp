@@ -284,6 +284,32 @@ TEST_F(HudRaceTest, AFrontTreeOverTheRiderFadesAndComesBack) {
     EXPECT_EQ(tree->getOpacity(), 255);
 }
 
+// Once every tree stands solid the fade only searches the trees near the rider: one there is
+// still found, wherever it stands along the track, and every other tree is left alone.
+TEST_F(HudRaceTest, ARiderReachingATreeWhileAllStandSolidStillFadesIt) {
+    start(1);
+    mainSceneLayer* r = race();
+    ASSERT_GT(r->frontTreeCount, 2);
+    frames(30);
+    const rl::Rect far{-1e6f, -1e6f, 10, 10};
+    for (int f = 0; f < 20; ++f) r->fadeFrontTrees(far);  // all solid
+    for (int i : {0, r->frontTreeCount / 2, r->frontTreeCount - 1}) {
+        rl::Sprite* tree = r->frontTrees[i];
+        const rl::Rect box = tree->boundingBox();
+        // A sliver of the tree's right edge: a search by the left edge alone would miss it.
+        const rl::Rect rider{box.maxX() - 1, box.midY(), 40, 10};
+        for (int f = 0; f < 20; ++f) r->fadeFrontTrees(rider);
+        EXPECT_EQ(tree->getOpacity(), TrackObjects::kFrontTreeSeeThrough) << i;
+        for (int j = 0; j < r->frontTreeCount; ++j) {
+            if (!r->frontTrees[j]->boundingBox().intersects(rider)) {
+                EXPECT_EQ(r->frontTrees[j]->getOpacity(), 255) << i << " " << j;
+            }
+        }
+        for (int f = 0; f < 20; ++f) r->fadeFrontTrees(far);
+        EXPECT_EQ(tree->getOpacity(), 255) << i;
+    }
+}
+
 TEST_F(HudRaceTest, AClockTickAndACoinMessageRasteriseNothingDuringTheRace) {
     start(1);
     coinsrig::removeCoins(race());
