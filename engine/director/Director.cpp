@@ -35,9 +35,8 @@ namespace {
 constexpr float kChooseSlack = 0.5f;
 constexpr float kKeepSlack = 8.0f;
 
-bool coversDesign(const Sprite* s, Size design, float slack = kChooseSlack) {
+bool coversDesign(const Sprite* s, const Affine& m, Size design, float slack = kChooseSlack) {
     if (!s->getTexture()) return false;
-    const Affine m = s->nodeToWorldTransform();
     const Size c = s->getContentSize();
     const Vec2 lo = m.apply({0, 0}), hi = m.apply({c.width, c.height});
     return m.b == 0 && m.c == 0 && std::min(lo.x, hi.x) <= slack && std::min(lo.y, hi.y) <= slack &&
@@ -65,7 +64,7 @@ const Sprite* findBackdrop(const Node* node, Size design, const Affine& nodeToWo
         if (!child->isVisible()) continue;
         const Affine m = nodeToWorld * child->nodeToParentTransform();
         if (mayCover(m, child->getContentSize(), design))
-            if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, design)) return s;
+            if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, m, design)) return s;
         if (const Sprite* found = findBackdrop(child, design, m)) return found;
     }
     return nullptr;
@@ -213,16 +212,23 @@ void Director::drawScene() {
     renderer_->endFrame();
 }
 
-const Sprite* Director::sceneBackdrop(Size design) {
-    if (backdrop_ && backdropScene_ == running_ && coversDesign(backdrop_, design, kKeepSlack)) {
-        // Still shown: in this scene, and visible all the way up.
+const Sprite* Director::sceneBackdrop(Size design, Affine& toWorld) {
+    if (backdrop_ && backdropScene_ == running_) {
+        // Kept while still shown: in this scene and visible all the way up (one climb gives its
+        // transform too), and still covering the design area.
         const Node* n = backdrop_;
-        while (n && n != running_ && n->isVisible()) n = n->getParent();
-        if (n == running_ && running_->isVisible()) return backdrop_;
+        toWorld = backdrop_->nodeToParentTransform();
+        while (n != running_ && n->isVisible() && n->getParent()) {
+            n = n->getParent();
+            toWorld = n->nodeToParentTransform() * toWorld;
+        }
+        if (n == running_ && running_->isVisible() && coversDesign(backdrop_, toWorld, design, kKeepSlack))
+            return backdrop_;
     }
     backdrop_ = findBackdrop(running_, design, running_->nodeToWorldTransform());
     backdropScene_ = running_;
     backdropHold_.reset(const_cast<Sprite*>(backdrop_));
+    if (backdrop_) toWorld = backdrop_->nodeToWorldTransform();
     return backdrop_;
 }
 
@@ -237,10 +243,11 @@ void Director::drawBarsBackdrop() {
     if (std::lround(design.width * s) >= frame.width && std::lround(design.height * s) >= frame.height)
         return;
     const float k = std::max(frame.width / s / design.width, frame.height / s / design.height);
-    const Sprite* backdrop = sceneBackdrop(design);
+    Affine toWorld;
+    const Sprite* backdrop = sceneBackdrop(design, toWorld);
     if (!backdrop) return;
     Vertex quad[4];
-    backdrop->buildQuad(backdrop->nodeToWorldTransform(), 255, quad);
+    backdrop->buildQuad(toWorld, 255, quad);
     // Stretched about the design area's centre so the design area covers the window.
     const Vec2 c{0.5f * design.width, 0.5f * design.height};
     for (Vertex& v : quad) v.pos = c + (v.pos - c) * k;

@@ -75,8 +75,9 @@ private:
     // A letterboxed frame's bars show the scene's backdrop stretched over the whole window.
     void drawBarsBackdrop();
     // The running scene's backdrop, searched for once a scene (the search walks the whole scene)
-    // and again only when the one found stops being the backdrop; null when there is none.
-    const class Sprite* sceneBackdrop(Size design);
+    // and again only when the one found stops being the backdrop; null when there is none. toWorld:
+    // its transform to the window.
+    const class Sprite* sceneBackdrop(Size design, Affine& toWorld);
 
     View* view_ = nullptr;
     Renderer* renderer_ = nullptr;

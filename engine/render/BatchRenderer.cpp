@@ -66,7 +66,8 @@ void BatchRenderer::flush() {
 
 void BatchRenderer::setView(const Affine& toWorld) {
     view_ = toWorld;
-    viewBounds_ = toWorld == Affine::identity() ? shows_ : toWorld.inverse().applyToBounds(shows_);
+    if (!culls_) return;
+    visible_ = toWorld == Affine::identity() ? shows_ : toWorld.inverse().applyToBounds(shows_);
 }
 
 void BatchRenderer::pushView(const Affine& localToWorld) {
@@ -117,7 +118,8 @@ inline void copyBound(Vertex* out, const Vertex* in, std::size_t count, const Te
     if (!texture) {
         for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, white, in[i].color};
     } else if (texture->isPacked()) {
-        for (std::size_t i = 0; i < count; ++i) out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = Vertex{in[i].pos, texture->drawUV(in[i].uv), in[i].color};
     } else {
         std::copy(in, in + count, out);
     }
@@ -141,7 +143,9 @@ void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int q
         Vertex* out = extendBatch(n);
         const Vertex* in = quads + static_cast<std::size_t>(done) * 4;
         copyBound(out, in, static_cast<std::size_t>(n) * 4, texture, white);
-        if (keeping_) keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out, static_cast<std::size_t>(n));
+        if (keeping_)
+            keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out,
+                          static_cast<std::size_t>(n));
         done += n;
     }
 }
@@ -230,9 +234,14 @@ void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, C
 }
 
 void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Color4F color) {
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    float a = std::clamp(color.a, 0.0f, 1.0f);
-    Color4B c{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
+    // The colour in bytes, premultiplied: worked out again only for another colour.
+    if (!(color == lastLineColorF_)) {
+        auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        float a = std::clamp(color.a, 0.0f, 1.0f);
+        lineColor8_ = Color4B{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
+        lastLineColorF_ = color;
+    }
+    const Color4B c = lineColor8_;
     // A line drawn again as it was (the HUD's map of the track, every frame) keeps its triangles.
     const bool same = points && count == static_cast<int>(lastLine_.size()) && width == lastLineWidth_ &&
                       c == lastLineColor_ && std::equal(points, points + count, lastLine_.begin());
@@ -241,7 +250,8 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
         // Kept as quads (the fourth corner repeats the third): drawn again, they are only copied.
         lineQuads_.clear();
         for (std::size_t i = 0; i + 2 < scratch_.size(); i += 3)
-            lineQuads_.insert(lineQuads_.end(), {scratch_[i], scratch_[i + 1], scratch_[i + 2], scratch_[i + 2]});
+            lineQuads_.insert(lineQuads_.end(),
+                              {scratch_[i], scratch_[i + 1], scratch_[i + 2], scratch_[i + 2]});
         lastLine_.assign(points, points ? points + std::max(count, 0) : points);
         lastLineWidth_ = width;
         lastLineColor_ = c;
@@ -276,7 +286,8 @@ void BatchRenderer::setDrawOverBars(bool on) {
     // What can show: the design area, or the whole drawable (the bars too) in design points.
     shows_ = Rect{0, 0, design_.width, design_.height};
     if (on && scale_ > 0)
-        shows_ = Rect{-viewport_.x / scale_, -viewport_.y / scale_, drawable_.width / scale_, drawable_.height / scale_};
+        shows_ = Rect{-viewport_.x / scale_, -viewport_.y / scale_, drawable_.width / scale_,
+                      drawable_.height / scale_};
     setView(view_);
     onWholeDrawable(on);
 }

@@ -36,8 +36,6 @@ public:
     void stopKeeping() override { keeping_ = nullptr; }
     void pushView(const Affine& localToWorld) override;
     void popView() override;
-    bool isVisible(const Rect& b) const override { return b.intersects(viewBounds_); }
-    Rect visibleArea() const override { return viewBounds_; }
     void drawOverBars(const Texture* texture, const Vertex quad[4]) override;
     void setDrawOverBars(bool on) override;
     FrameStats lastFrameStats() const override { return last_; }
@@ -101,10 +99,12 @@ private:
     std::size_t batchCount_ = 0;
     std::vector<Vertex> lineQuads_;  // the last line strip's triangles, as quads
     std::vector<Vertex> scratch_;
-    std::vector<Vec2> lastLine_;   // ... and what they were made from
-    Vec2 lineWhite_;               // the white texels stamped into them
+    std::vector<Vec2> lastLine_;  // ... and what they were made from
+    Vec2 lineWhite_;              // the white texels stamped into them
     float lastLineWidth_ = 0;
     Color4B lastLineColor_;
+    Color4F lastLineColorF_;                  // the last line's colour as asked for
+    Color4B lineColor8_{255, 255, 255, 255};  // and in bytes (white: the default asked)
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Premultiplied;
     Viewport viewport_;
@@ -123,7 +123,9 @@ private:
     Rect shows_;     // what can show, in design points: the design area, or the bars too
     Affine view_, batchView_;
     unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself
-    Rect viewBounds_;
+
+protected:
+    bool culls_ = true;  // false: everything handed in is drawn, seen or not (to compare with)
 };
 
 }  // namespace rl

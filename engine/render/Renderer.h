@@ -13,9 +13,9 @@
 namespace rl {
 
 struct Vertex {
-    Vec2 pos;      // design points
-    Vec2 uv;       // texture coordinates (may exceed 0..1 with repeat wrapping)
-    Color4B color; // premultiplied by the caller where opacity applies
+    Vec2 pos;       // design points
+    Vec2 uv;        // texture coordinates (may exceed 0..1 with repeat wrapping)
+    Color4B color;  // premultiplied by the caller where opacity applies
 };
 
 enum class BlendMode { Premultiplied, Additive };  // (ONE, ONE_MINUS_SRC_ALPHA) / (ONE, ONE)
@@ -110,10 +110,11 @@ public:
     virtual void popView() {}
 
     // Whether anything inside these bounds (in the current view's space) can show: drawables
-    // outside the view are skipped before their vertices are built.
-    virtual bool isVisible(const Rect& /*bounds*/) const { return true; }
+    // outside the view are skipped before their vertices are built. Not virtual: every sprite
+    // asks, so the answer is one comparison with what the renderer set as visible.
+    bool isVisible(const Rect& bounds) const { return bounds.intersects(visible_); }
     // What shows of the current view, in its space (everything for a renderer that culls nothing).
-    virtual Rect visibleArea() const { return Rect{-1e30f, -1e30f, 2e30f, 2e30f}; }
+    const Rect& visibleArea() const { return visible_; }
     // One quad drawn over the whole drawable, letterbox bars included (positions in design points,
     // beyond the design area where they reach into the bars). Backends without bars draw nothing.
     virtual void drawOverBars(const Texture* /*texture*/, const Vertex /*quad*/[4]) {}
@@ -133,6 +134,10 @@ public:
     virtual void setKeepLastFrame(bool /*on*/) {}
     // After a lost context: forget every GPU object (textures are then recreated by the cache).
     virtual void contextLost() = 0;
+
+protected:
+    // Set by renderers that cull to what the current view shows.
+    Rect visible_{-1e30f, -1e30f, 2e30f, 2e30f};
 };
 
 // Writes straight RGBA rows (top first) as a PNG file.

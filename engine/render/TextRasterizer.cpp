@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "base/Files.h"
 #include "base/Log.h"
@@ -29,15 +30,23 @@ std::map<std::pair<std::string, int>, TTF_Font*>& fontCache() {
     return fonts;
 }
 
+// The font files' bytes, read once: the fonts read their glyphs from memory, so rendering a text
+// (a coin message in a race frame) makes no system call. Kept while any font of the file is open.
+std::map<std::string, std::vector<unsigned char>>& fontFiles() {
+    static std::map<std::string, std::vector<unsigned char>> files;
+    return files;
+}
+
 TTF_Font* openFont(const std::string& fontName, float sizePx) {
     if (!TTF_WasInit()) {
         if (TTF_Init() != 0) {
             log("text: cannot start the font renderer: %s", TTF_GetError());
             return nullptr;
         }
-        // Closed at exit, after the cache (made first) has been emptied, so that a leak check of
+        // Closed at exit, after the caches (made first) have been emptied, so that a leak check of
         // the process sees only what the libraries keep for themselves.
         fontCache();
+        fontFiles();
         static bool closeAtExit = std::atexit(&closeFonts) == 0;
         (void)closeAtExit;
     }
@@ -52,7 +61,17 @@ TTF_Font* openFont(const std::string& fontName, float sizePx) {
     auto& fonts = fontCache();
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     // At SDL_ttf's 72 dpi a point is a pixel.
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    auto file = fontFiles().find(path);
+    if (file == fontFiles().end()) {
+        std::vector<unsigned char> bytes;
+        if (!FileUtils::readFile(path, bytes) || bytes.empty()) {
+            log("text: cannot read font %s", path.c_str());
+            return nullptr;
+        }
+        file = fontFiles().emplace(path, std::move(bytes)).first;
+    }
+    SDL_RWops* from = SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    TTF_Font* font = from ? TTF_OpenFontRW(from, 1, size) : nullptr;
     if (!font) {
         log("text: cannot load font %s: %s", path.c_str(), TTF_GetError());
         return nullptr;
@@ -66,6 +85,7 @@ TTF_Font* openFont(const std::string& fontName, float sizePx) {
 void closeFonts() {
     for (auto& [key, font] : fontCache()) TTF_CloseFont(font);
     fontCache().clear();
+    fontFiles().clear();  // after the fonts that read from them
     if (TTF_WasInit()) TTF_Quit();
 }
 

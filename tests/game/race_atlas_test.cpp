@@ -49,7 +49,7 @@ TEST_F(RaceTest, EveryPictureARaceShowsIsOnAnAtlasPage) {
 // A GL renderer that draws everything it is given, seen or not.
 class UnculledRenderer : public rl::GlRenderer {
 public:
-    bool isVisible(const rl::Rect&) const override { return true; }
+    UnculledRenderer() { culls_ = false; }
 };
 
 class RacePixels : public RaceTest {

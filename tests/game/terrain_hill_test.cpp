@@ -481,7 +481,7 @@ TEST(TerrainBand, LeavesOutThePiecesOutsideTheViewAndDrawsAllInIt) {
     rig.viewLeftX = 1500;
     rig.resetHillVertices3();  // the window holds the pieces from 1440 to 2880
     RecordingRenderer r;
-    r.view = rl::Rect{1500, 0, 480, 320};
+    r.setView(rl::Rect{1500, 0, 480, 320});
     rig.layer->visit(r, rl::Affine::identity(), 255);
     ASSERT_EQ(r.calls.size(), 2u);
     for (const auto& call : r.calls) {
@@ -497,7 +497,7 @@ TEST(TerrainBand, LeavesOutThePiecesOutsideTheViewAndDrawsAllInIt) {
     EXPECT_LT(static_cast<int>(r.calls[1].vertices.size()), rig.borderStripCount);
 
     RecordingRenderer away;
-    away.view = rl::Rect{-5000, 0, 480, 320};
+    away.setView(rl::Rect{-5000, 0, 480, 320});
     rig.layer->visit(away, rl::Affine::identity(), 255);
     EXPECT_TRUE(away.calls.empty());
 }

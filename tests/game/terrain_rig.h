@@ -4,7 +4,6 @@
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,10 +101,10 @@ public:
         bool allTriangles = true;  // every quad was a triangle
     };
     std::vector<Call> calls;
-    std::optional<rl::Rect> view;  // what it sees; everything when unset
+    // What it sees (everything unless set).
+    void setView(const rl::Rect& seen) { visible_ = seen; }
 
     const char* name() const override { return "recording"; }
-    bool isVisible(const rl::Rect& b) const override { return !view || b.intersects(*view); }
     unsigned createTexture(int, int, const uint8_t*, const rl::TexParams&) override { return 0; }
     void updateTextureParams(unsigned, const rl::TexParams&) override {}
     void deleteTexture(unsigned) override {}
