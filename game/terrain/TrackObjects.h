@@ -134,6 +134,11 @@ public:
     // layer points) fade towards see-through, the others come back to solid. The trees keep their
     // place in front; only the rider never disappears behind one.
     void fadeFrontTrees(const rl::Rect& rider);
+    // True when the fade has nothing to do for a rider anywhere inside `reach`: every tree stands
+    // solid and none is near (the race then spares itself the rider's exact box).
+    bool frontTreesSettledAwayFrom(const rl::Rect& reach) const {
+        return frontTreesSolid && frontTreeBoxCount == frontTreeCount && !frontTreeNearRider(reach);
+    }
 
     // ---- level data: a placed object or bridge by its operation name ("addStaticBoard",
     // "createBridge", ...) with its arguments ((x, y), (x, y, kind) or (y, count)). False, with a

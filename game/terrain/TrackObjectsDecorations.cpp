@@ -99,7 +99,7 @@ bool TrackObjects::frontTreeNearRider(const rl::Rect& rider) const {
 
 void TrackObjects::fadeFrontTrees(const rl::Rect& rider) {
     if (frontTreeCount < frontTreeBoxCount) frontTreeBoxCount = 0;  // a new set of trees
-    if (frontTreesSolid && frontTreeBoxCount == frontTreeCount && !frontTreeNearRider(rider)) return;
+    if (frontTreesSettledAwayFrom(rider)) return;
     bool boxesChanged = frontTreeBoxCount != frontTreeCount;
     bool solid = true;
     for (int i = 0; i < frontTreeCount; ++i) {

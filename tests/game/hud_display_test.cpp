@@ -310,6 +310,38 @@ TEST_F(HudRaceTest, ARiderReachingATreeWhileAllStandSolidStillFadesIt) {
     }
 }
 
+// The cheap box the race asks first must hold the rider's exact box, however the parts turn.
+TEST_F(HudRaceTest, TheRiderReachHoldsTheRiderBoxHoweverThePartsTurn) {
+    start(1);
+    mainSceneLayer* r = race();
+    auto holds = [](const rl::Rect& outer, const rl::Rect& inner) {
+        return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+               outer.maxY() >= inner.maxY();
+    };
+    r->throttleHeld = true;
+    for (int f = 0; f < 300; ++f) {
+        frames(1);
+        ASSERT_TRUE(holds(r->riderReach(), r->riderBox())) << "frame " << f;
+    }
+    // Turned, grown, mirrored and anchored off-centre by hand, as no ride does; head and body
+    // thrown off to either side, so that each of them makes edges of the box.
+    MotorCycle* m = bike();
+    m->riderHead->setPosition(m->getPosition() + rl::Vec2{300, 300});
+    m->riderBody->setPosition(m->getPosition() - rl::Vec2{300, 300});
+    m->riderHead->setAnchorPoint({0.9f, 0.1f});
+    m->riderBody->setAnchorPoint({1, 1});
+    for (float degrees : {0.0f, 37.0f, 90.0f, 135.0f, 181.0f, -45.0f}) {
+        for (float scale : {1.0f, 1.7f, -0.6f}) {
+            m->setRotation(degrees);
+            m->riderHead->setRotation(2 * degrees);
+            m->riderBody->setRotation(degrees);
+            m->riderHead->setScaleX(scale);
+            m->riderBody->setScaleY(scale);
+            EXPECT_TRUE(holds(r->riderReach(), r->riderBox())) << degrees << " " << scale;
+        }
+    }
+}
+
 TEST_F(HudRaceTest, AClockTickAndACoinMessageRasteriseNothingDuringTheRace) {
     start(1);
     coinsrig::removeCoins(race());
