@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "actions/Action.h"
 #include "base/Log.h"
@@ -57,11 +58,32 @@ bool mayCover(const Affine& m, Size c, Size design) {
 const Sprite* findBackdrop(const Node* node, Size design, const Affine& nodeToWorld) {
     // Most nodes of a race (the track's objects) are leaves: no list to copy and sort.
     if (node->getChildren().empty()) return nullptr;
-    std::vector<const Node*> order(node->getChildren().begin(), node->getChildren().end());
+    // In drawing order: as the children are kept (sorted when last drawn), else a sorted copy.
+    const auto& children = node->getChildren();
     const auto byZ = [](const Node* a, const Node* b) { return a->getZOrder() < b->getZOrder(); };
-    if (!std::is_sorted(order.begin(), order.end(), byZ)) std::stable_sort(order.begin(), order.end(), byZ);
+    std::vector<const Node*> sorted;
+    if (!std::is_sorted(children.begin(), children.end(), byZ)) {
+        sorted.assign(children.begin(), children.end());
+        std::stable_sort(sorted.begin(), sorted.end(), byZ);
+    }
+    const auto order = sorted.empty() ? std::span<const Node* const>(children.data(), children.size())
+                                      : std::span<const Node* const>(sorted);
+    // The most a point of this node's space stretches on the screen: a leaf whose box, stretched so,
+    // still falls short of the design area's width or height cannot cover it (the track's many small
+    // objects are passed over without their transforms).
+    const float stretch =
+        std::sqrt(std::max(nodeToWorld.a * nodeToWorld.a + nodeToWorld.b * nodeToWorld.b,
+                           nodeToWorld.c * nodeToWorld.c + nodeToWorld.d * nodeToWorld.d));
     for (const Node* child : order) {
         if (!child->isVisible()) continue;
+        if (child->getChildren().empty()) {
+            const Size c = child->getContentSize();
+            const float reach = stretch * std::max(std::fabs(child->getScaleX()), std::fabs(child->getScaleY()));
+            // (A turned box reaches no further than its diagonal.)
+            const float diagonal = reach * std::sqrt(c.width * c.width + c.height * c.height);
+            if (diagonal < design.width - 2 * kChooseSlack || diagonal < design.height - 2 * kChooseSlack)
+                continue;
+        }
         const Affine m = nodeToWorld * child->nodeToParentTransform();
         if (mayCover(m, child->getContentSize(), design))
             if (auto* s = dynamic_cast<const Sprite*>(child); s && coversDesign(s, m, design)) return s;
@@ -201,11 +223,12 @@ void Director::drawScene() {
     const Size frame = view_->getFrameSize();
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
-    drawBarsBackdrop();
     // What lies past the design area's edges shows in the bars, over the backdrop; not while a
-    // fade plays, whose black covers the design area only.
+    // fade plays, whose black covers the design area only. (The backdrop is drawn in the same
+    // state, so it can share the scene's first batch.)
     const bool overBars = running_ && !running_->isTransition();
     if (overBars) renderer_->setDrawOverBars(true);
+    drawBarsBackdrop();
     if (running_) running_->visit(*renderer_, Affine::identity(), 255);
     if (overBars) renderer_->setDrawOverBars(false);
     if (stats_) drawStats();

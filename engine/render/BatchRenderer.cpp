@@ -32,6 +32,7 @@ void BatchRenderer::beginFrame(int drawableW, int drawableH, Size design, Color4
     scale_ = design_.width > 0 ? viewport_.width / design_.width : 1.0f;
     drawable_ = Size{static_cast<float>(std::max(drawableW, 0)), static_cast<float>(std::max(drawableH, 0))};
     shows_ = Rect{0, 0, design_.width, design_.height};
+    overBars_ = false;
     current_ = {};
     batchCount_ = 0;
     views_.clear();
@@ -275,12 +276,15 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
 }
 
 void BatchRenderer::drawOverBars(const Texture* texture, const Vertex quad[4]) {
-    setDrawOverBars(true);
+    // Already drawing over the bars (the scene that follows does too): the quad joins the batch.
+    const bool was = overBars_;
+    if (!was) setDrawOverBars(true);
     drawQuad(texture, quad, BlendMode::Premultiplied);
-    setDrawOverBars(false);
+    if (!was) setDrawOverBars(false);
 }
 
 void BatchRenderer::setDrawOverBars(bool on) {
+    overBars_ = on;
     breakKeeping();
     flush();
     // What can show: the design area, or the whole drawable (the bars too) in design points.

@@ -121,6 +121,7 @@ private:
     std::vector<PushedView> views_;
     Size drawable_;  // pixels
     Rect shows_;     // what can show, in design points: the design area, or the bars too
+    bool overBars_ = false;  // the bars too
     Affine view_, batchView_;
     unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself
 
