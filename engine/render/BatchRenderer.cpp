@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rl {
 
@@ -134,6 +135,18 @@ void BatchRenderer::drawQuad(const Texture* texture, const Vertex quad[4], Blend
     Vertex* out = extendBatch(1);
     copyBound(out, quad, 4, texture, white);
     if (keeping_) keeping_->add(texture ? texture->drawTexture() : nullptr, blend, out, 1);
+}
+
+void BatchRenderer::drawBoundQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+    if (!texture) {
+        drawQuad(texture, quad, blend);
+        return;
+    }
+    Vec2 white;
+    const Texture* bind = prepareBatch(texture, blend, 1, white);
+    Vertex* out = extendBatch(1);
+    std::memcpy(out, quad, 4 * sizeof(Vertex));  // a fixed size: copied in place, no library call
+    if (keeping_) keeping_->add(bind, blend, out, 1);
 }
 
 void BatchRenderer::drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {

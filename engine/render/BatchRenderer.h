@@ -22,6 +22,7 @@ public:
     void beginFrame(int drawableW, int drawableH, Size design, Color4F clear) override;
     void endFrame() override;
     void drawQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) override;
+    void drawBoundQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) override;
     void drawTriangles(const Texture* texture, const Vertex* v, int count, TexEnv env,
                        BlendMode blend) override;
     void drawLineStrip(const Vec2* points, int count, float width, Color4F color) override;
@@ -119,8 +120,8 @@ private:
         unsigned id;
     };
     std::vector<PushedView> views_;
-    Size drawable_;  // pixels
-    Rect shows_;     // what can show, in design points: the design area, or the bars too
+    Size drawable_;          // pixels
+    Rect shows_;             // what can show, in design points: the design area, or the bars too
     bool overBars_ = false;  // the bars too
     Affine view_, batchView_;
     unsigned viewId_ = 0, batchViewId_ = 0, lastViewId_ = 0;  // 0: the design space itself

@@ -86,6 +86,19 @@ public:
     // A line strip of the given width in points.
     virtual void drawLineStrip(const Vec2* points, int count, float width, Color4F color) = 0;
 
+    // A quad of a picture whose texture coordinates are already in the texture the picture binds
+    // (its atlas page's, Texture::drawUV): what a sprite keeps from frame to frame goes in as it is.
+    // Renderers that do not batch pages see it as drawQuad in the picture's own coordinates.
+    virtual void drawBoundQuad(const Texture* texture, const Vertex quad[4], BlendMode blend) {
+        if (!texture || !texture->isPacked()) {
+            drawQuad(texture, quad, blend);
+            return;
+        }
+        Vertex own[4];
+        for (int i = 0; i < 4; ++i)
+            own[i] = Vertex{quad[i].pos, texture->pictureUV(quad[i].uv), quad[i].color};
+        drawQuad(texture, own, blend);
+    }
     // Quads whose vertices are ready (texture coordinates in the picture's own space, as drawQuad
     // takes them): a list kept from frame to frame goes in with one call.
     virtual void drawQuads(const Texture* texture, const Vertex* quads, int quadCount, BlendMode blend) {

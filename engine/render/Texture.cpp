@@ -21,6 +21,7 @@ void Texture::setTexParameters(const TexParams& p) {
 }
 
 void Texture::setAtlasRegion(Texture* page, const Rect& uv) {
+    if (page_ && (page_.get() != page || !(region_ == uv))) ++regionMoves_;
     page_.reset(page);
     region_ = uv;
 }

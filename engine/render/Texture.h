@@ -35,6 +35,10 @@ public:
     // --- atlas pages
     // uv: the picture's rectangle in the page's texture coordinates (origin top left).
     void setAtlasRegion(Texture* page, const Rect& uv);
+    // Counts the times a placed picture moved to another region or page (text packed again when
+    // its room is full): what keeps texture coordinates in a page (drawUV) is out of date when
+    // this changed since it worked them out.
+    static unsigned regionMoves() { return regionMoves_; }
     bool isPacked() const { return page_.get() != nullptr; }
     Texture* page() const { return page_.get(); }
     // The texture a draw binds: the page of a packed picture, else the picture itself.
@@ -44,6 +48,12 @@ public:
         return page_ ? Vec2{region_.origin.x + uv.x * region_.size.width,
                             region_.origin.y + uv.y * region_.size.height}
                      : uv;
+    }
+    // And back: texture coordinates in the bound texture to the picture's own.
+    Vec2 pictureUV(Vec2 uv) const {
+        if (!page_ || region_.size.width == 0 || region_.size.height == 0) return uv;
+        return Vec2{(uv.x - region_.origin.x) / region_.size.width,
+                    (uv.y - region_.origin.y) / region_.size.height};
     }
     // A page's opaque white texels (flat colours and lines draw with them without a texture switch).
     void setWhiteUV(Vec2 uv) {
@@ -69,6 +79,7 @@ private:
     Rect region_;
     Vec2 whiteUV_;
     bool hasWhite_ = false;
+    static inline unsigned regionMoves_ = 0;
 };
 
 }  // namespace rl

@@ -136,10 +136,12 @@ void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) 
     if (!texture_ || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     const QuadKept kept = quadKept(nodeToWorld, worldOpacity);
     if (kept != QuadKept::Whole) {
-        if (kept == QuadKept::Look)
+        if (kept == QuadKept::Look) {
             placeQuad(nodeToWorld, quad_);  // moved: the picture and colour are as they were
-        else
+        } else {
             buildQuad(nodeToWorld, worldOpacity, quad_);
+            for (Vertex& v : quad_) v.uv = texture_->drawUV(v.uv);
+        }
         float x0 = quad_[0].pos.x, x1 = x0, y0 = quad_[0].pos.y, y1 = y0;
         for (int i = 1; i < 4; ++i) {
             x0 = std::min(x0, quad_[i].pos.x);
@@ -151,7 +153,7 @@ void Sprite::draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) 
     }
     drewLast_ = r.isVisible(quadBounds_);
     if (!drewLast_) return;
-    r.drawQuad(texture_.get(), quad_, blend_);
+    r.drawBoundQuad(texture_.get(), quad_, blend_);
 }
 
 }  // namespace rl

@@ -5,6 +5,7 @@
 
 #include "base/Ref.h"
 #include "render/Renderer.h"
+#include "render/Texture.h"
 #include "scene/Node.h"
 
 namespace rl {
@@ -78,10 +79,13 @@ protected:
     // taken as worked out again for them by the caller.
     enum class QuadKept { Whole, Look, Nothing };
     QuadKept quadKept(const Affine& nodeToWorld, uint8_t worldOpacity) {
-        const QuadKept k = !quadValid_ || worldOpacity != quadOpacity_ ? QuadKept::Nothing
-                           : nodeToWorld == quadTransform_            ? QuadKept::Whole
-                                                                      : QuadKept::Look;
+        const unsigned moves = Texture::regionMoves();
+        const QuadKept k = !quadValid_ || worldOpacity != quadOpacity_ || moves != quadMoves_
+                               ? QuadKept::Nothing
+                           : nodeToWorld == quadTransform_ ? QuadKept::Whole
+                                                           : QuadKept::Look;
         quadValid_ = true;
+        quadMoves_ = moves;
         quadTransform_ = nodeToWorld;
         quadOpacity_ = worldOpacity;
         return k;
@@ -97,12 +101,14 @@ protected:
     BlendMode blend_ = BlendMode::Premultiplied;
 
 private:
-    // The last draw's quad and its bounds: a sprite that did not move in its view (the track's
-    // objects under a moving camera) hands the same vertices in again.
+    // The last draw's quad (texture coordinates in the texture the picture binds) and its bounds:
+    // a sprite that did not move in its view (the track's objects under a moving camera) hands the
+    // same vertices in again.
     Vertex quad_[4];
     Rect quadBounds_;
     Affine quadTransform_;
     uint8_t quadOpacity_ = 0;
+    unsigned quadMoves_ = 0;  // Texture::regionMoves() when the quad was made
     bool quadValid_ = false;
     bool drewLast_ = false;  // whether the last draw was on screen
 };

@@ -45,18 +45,6 @@ constexpr float kReachSlack = 0.01f;
 
 // ---- gathering
 
-bool RaceBodies::fresh(const b2World* world) const {
-    return !stale_ && world->GetBodyCount() == bodyCount_ && world->GetBodyList() == firstBody_;
-}
-
-bool RaceBodies::refresh(b2World* world) {
-    if (!world || fresh(world)) return false;
-    gather(world);
-    return true;
-}
-
-bool RaceBodies::takeFullSync() { return std::exchange(fullSyncDue_, false); }
-
 void RaceBodies::gather(b2World* world) {
     moving_.clear();
     pickups_.clear();
@@ -80,7 +68,7 @@ void RaceBodies::gather(b2World* world) {
     firstBody_ = world->GetBodyList();
     stale_ = false;
     fullSyncDue_ = true;
-    radiusCount_ = 0;  // bodies may have come back at the address of ones that went
+    radiusCount_ = reachCount_ = 0;  // bodies may have come back at the address of ones that went
 }
 
 void RaceBodies::destroy(b2World* world, b2Body* body) {
@@ -91,7 +79,7 @@ void RaceBodies::destroy(b2World* world, b2Body* body) {
     std::erase(moving_, body);
     std::erase_if(pickups_, [body](const Pickup& p) { return p.body == body; });
     for (int i = 0; i < radiusCount_; ++i)
-        if (radii_[i].body == body) radiusCount_ = 0;  // measured again on the next look
+        if (measured_[i].body == body) radiusCount_ = reachCount_ = 0;  // measured again on the next look
     bodyCount_ = world->GetBodyCount();
     firstBody_ = world->GetBodyList();
     stale_ = false;
@@ -107,6 +95,7 @@ const std::vector<b2Body*>& RaceBodies::pickupsMeeting(const b2AABB& reach) {
                                [](const Pickup& p, float x) { return p.box.lowerBound.x < x; });
     for (; it != pickups_.end() && it->box.lowerBound.x <= reach.upperBound.x; ++it)
         if (b2TestOverlap(it->box, reach)) found_.emplace_back(it->order, it->body);
+    if (found_.empty()) return near_;  // most frames: no coin anywhere near
     // Back to the world's order, in which the contacts were always recorded.
     std::sort(found_.begin(), found_.end());
     for (const auto& f : found_) near_.push_back(f.second);
@@ -124,30 +113,27 @@ bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
     // The same bodies as last time (the bike's, every frame) keep their radii.
     bool same = count == radiusCount_;
     for (int i = 0; same && i < count; ++i)
-        same =
-            radii_[i].body == bodies[i] && (!bodies[i] || radii_[i].fixtures == bodies[i]->GetFixtureList());
+        same = measured_[i].body == bodies[i] &&
+               (!bodies[i] || measured_[i].fixtures == bodies[i]->GetFixtureList());
     if (!same) {
         radiusCount_ = count;
+        reachCount_ = 0;
         for (int i = 0; i < radiusCount_; ++i) {
             const b2Body* b = bodies[i];
             float radius = -1;
             for (const b2Fixture* f = b ? b->GetFixtureList() : nullptr; f; f = f->GetNext())
                 radius = std::max(radius, shapeRadius(f->GetShape()));
-            if (radius >= 0) radius = radius * 1.001f + kReachSlack;
-            radii_[i] = {b, b ? b->GetFixtureList() : nullptr, radius};
+            measured_[i] = {b, b ? b->GetFixtureList() : nullptr};
+            if (radius < 0) continue;  // no fixture: nothing to reach with
+            reachPositions_[reachCount_] = &b->GetPosition();
+            reachRadii_[reachCount_++] = radius * 1.001f + kReachSlack;
         }
     }
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (int i = 0; i < radiusCount_; ++i) {
-        const float r = radii_[i].radius;
-        if (r < 0) continue;
-        const b2Vec2& p = radii_[i].body->GetPosition();
-        if (!any) {
-            x0 = p.x - r, y0 = p.y - r, x1 = p.x + r, y1 = p.y + r;
-            any = true;
-            continue;
-        }
+    if (reachCount_ == 0) return false;
+    float x0 = b2_maxFloat, y0 = b2_maxFloat, x1 = -b2_maxFloat, y1 = -b2_maxFloat;
+    for (int i = 0; i < reachCount_; ++i) {
+        const b2Vec2 p = *reachPositions_[i];
+        const float r = reachRadii_[i];
         x0 = std::min(x0, p.x - r);
         y0 = std::min(y0, p.y - r);
         x1 = std::max(x1, p.x + r);
@@ -155,5 +141,5 @@ bool RaceBodies::reachOf(b2Body* const* bodies, int count, b2AABB& reach) {
     }
     reach.lowerBound.Set(x0, y0);
     reach.upperBound.Set(x1, y1);
-    return any;
+    return true;
 }

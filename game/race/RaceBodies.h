@@ -14,10 +14,15 @@ class RaceBodies : public b2DestructionListener {
 public:
     // --- gathering
     // Gathers the world's bodies again when they changed since the last time (true then).
-    bool refresh(b2World* world);
+    // Inline: asked twice a frame, and nearly always the lists are fresh.
+    bool refresh(b2World* world) {
+        if (!world || fresh(world)) return false;
+        gather(world);
+        return true;
+    }
     // True once after each gathering: the frame that gathered also syncs the bodies that cannot
     // move, which need it only then.
-    bool takeFullSync();
+    bool takeFullSync() { return std::exchange(fullSyncDue_, false); }
     // Destroys a body the race is done with and keeps the lists as they were, without it.
     void destroy(b2World* world, b2Body* body);
 
@@ -40,7 +45,9 @@ public:
     void SayGoodbye(b2Fixture*) override { stale_ = true; }
 
 private:
-    bool fresh(const b2World* world) const;
+    bool fresh(const b2World* world) const {
+        return !stale_ && world->GetBodyCount() == bodyCount_ && world->GetBodyList() == firstBody_;
+    }
     void gather(b2World* world);
 
     struct Pickup {
@@ -59,12 +66,15 @@ private:
     bool stale_ = true;
     bool fullSyncDue_ = false;
 
-    // The bodies of the last reachOf, in its order.
-    struct Radius {
+    // The bodies of the last reachOf, in its order, and what is measured of them: the positions
+    // and radii of those with fixtures, side by side for the frame's one tight loop.
+    struct Measured {
         const b2Body* body;
         const b2Fixture* fixtures;
-        float radius;  // < 0: no fixture
     };
-    Radius radii_[kMaxRadii] = {};
+    Measured measured_[kMaxRadii] = {};
     int radiusCount_ = 0;
+    const b2Vec2* reachPositions_[kMaxRadii] = {};
+    float reachRadii_[kMaxRadii] = {};
+    int reachCount_ = 0;
 };

@@ -79,6 +79,8 @@ public:
     rl::Vec2 screenPointOf(const rl::Node* node) const;
     // The box around the bike, the rider's head and body (layer points); needs the bike.
     rl::Rect riderBox() const;
+    // A box sure to hold riderBox(), found without the parts' transforms; needs the bike.
+    rl::Rect riderReach() const;
 
     // --- input
     void checkControlButtons();

@@ -127,7 +127,7 @@ void mainSceneLayer::update(float dt) {
     syncSprites();
     followMoto();
     resetHillVertices3();
-    fadeFrontTrees(riderBox());
+    if (!frontTreesSettledAwayFrom(riderReach())) fadeFrontTrees(riderBox());
 
     // 12. A wreck of the bike's own (a fall out of the world, a twisted rider) costs a repair.
     if (moto->updateStateWithDeltaTime(dt) != 0) {
@@ -196,6 +196,38 @@ rl::Rect mainSceneLayer::riderBox() const {
         box = {x0, y0, x1 - x0, y1 - y0};
     }
     return box;
+}
+
+rl::Rect mainSceneLayer::riderReach() const {
+    // However a part is turned, its box lies within its farthest corner's distance from the
+    // anchor, round where the anchor is placed; the slack covers the transform's rounding.
+    constexpr float kSlack = 2;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const rl::Node* part :
+         {static_cast<const rl::Node*>(moto.get()), static_cast<const rl::Node*>(moto->riderHead.get()),
+          static_cast<const rl::Node*>(moto->riderBody.get())}) {
+        if (!part) continue;
+        const rl::Size c = part->getContentSize();
+        const rl::Vec2 a = part->getAnchorPoint();
+        const float ax = a.x * c.width, ay = a.y * c.height;
+        const float dx = std::max(std::abs(ax), std::abs(c.width - ax));
+        const float dy = std::max(std::abs(ay), std::abs(c.height - ay));
+        const float s = std::max(std::abs(part->getScaleX()), std::abs(part->getScaleY()));
+        const float r = s * std::sqrt(dx * dx + dy * dy) + kSlack;
+        rl::Vec2 at = part->getPosition();
+        if (part->isIgnoreAnchorPointForPosition()) at = at + rl::Vec2{ax, ay};
+        if (!any) {
+            x0 = at.x - r, y0 = at.y - r, x1 = at.x + r, y1 = at.y + r;
+            any = true;
+            continue;
+        }
+        x0 = std::min(x0, at.x - r);
+        y0 = std::min(y0, at.y - r);
+        x1 = std::max(x1, at.x + r);
+        y1 = std::max(y1, at.y + r);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 rl::Vec2 mainSceneLayer::screenPointOf(const rl::Node* node) const {

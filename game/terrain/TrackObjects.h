@@ -134,6 +134,11 @@ public:
     // layer points) fade towards see-through, the others come back to solid. The trees keep their
     // place in front; only the rider never disappears behind one.
     void fadeFrontTrees(const rl::Rect& rider);
+    // True when the fade has nothing to do for a rider anywhere inside `reach`: every tree stands
+    // solid and none is near (the race then spares itself the rider's exact box).
+    bool frontTreesSettledAwayFrom(const rl::Rect& reach) const {
+        return frontTreesSolid && frontTreeBoxCount == frontTreeCount && !frontTreeNearRider(reach);
+    }
 
     // ---- level data: a placed object or bridge by its operation name ("addStaticBoard",
     // "createBridge", ...) with its arguments ((x, y), (x, y, kind) or (y, count)). False, with a
@@ -163,6 +168,12 @@ private:
     };
     FrontTreeBox frontTreeBoxes[kMaxFrontTrees];
     int frontTreeBoxCount = 0;  // boxes worked out, for frontTrees[0 .. count)
+    // Most frames every tree is solid and none is near the rider: then nothing changes, and a
+    // search along the boxes by their left edge says so without walking every tree.
+    short frontTreeOrder[kMaxFrontTrees] = {};  // the boxes by their left edge
+    float widestFrontTree = 0;
+    bool frontTreesSolid = false;  // every tree solid after the last walk, its box known
+    bool frontTreeNearRider(const rl::Rect& rider) const;
 
 protected:
     // ---- what the race layer provides

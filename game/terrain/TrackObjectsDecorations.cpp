@@ -86,20 +86,53 @@ bool TrackObjects::scatterTree(rl::Vec2 base, int firstTree, int treeKinds) {
     return true;
 }
 
+bool TrackObjects::frontTreeNearRider(const rl::Rect& rider) const {
+    const short* end = frontTreeOrder + frontTreeBoxCount;
+    // No box whose left edge lies further left than the widest box can reach the rider.
+    const short* it = std::partition_point(frontTreeOrder, end, [&](short i) {
+        return frontTreeBoxes[i].box.minX() + widestFrontTree < rider.minX();
+    });
+    for (; it != end && frontTreeBoxes[*it].box.minX() <= rider.maxX(); ++it)
+        if (frontTreeBoxes[*it].box.intersects(rider)) return true;
+    return false;
+}
+
 void TrackObjects::fadeFrontTrees(const rl::Rect& rider) {
     if (frontTreeCount < frontTreeBoxCount) frontTreeBoxCount = 0;  // a new set of trees
+    if (frontTreesSettledAwayFrom(rider)) return;
+    bool boxesChanged = frontTreeBoxCount != frontTreeCount;
+    bool solid = true;
     for (int i = 0; i < frontTreeCount; ++i) {
         rl::Sprite* tree = frontTrees[i];
         FrontTreeBox& known = frontTreeBoxes[i];
         const rl::Vec2 at = tree->getPosition();
-        if (i >= frontTreeBoxCount || !(at == known.position)) known = {at, tree->boundingBox()};
+        if (i >= frontTreeBoxCount || !(at == known.position)) {
+            known = {at, tree->boundingBox()};
+            boxesChanged = true;
+        }
         const int target = known.box.intersects(rider) ? kFrontTreeSeeThrough : 255;
         const int now = tree->getOpacity();
-        if (now == target) continue;
+        if (now == target) {
+            solid = solid && now == 255;
+            continue;
+        }
         const int step = std::min(kFrontTreeFadeStep, std::abs(target - now));
-        tree->setOpacity(static_cast<uint8_t>(now + (target > now ? step : -step)));
+        const int next = now + (target > now ? step : -step);
+        tree->setOpacity(static_cast<uint8_t>(next));
+        solid = solid && next == 255;
     }
     frontTreeBoxCount = frontTreeCount;
+    if (boxesChanged) {
+        widestFrontTree = 0;
+        for (int i = 0; i < frontTreeCount; ++i) {
+            frontTreeOrder[i] = static_cast<short>(i);
+            widestFrontTree = std::max(widestFrontTree, frontTreeBoxes[i].box.size.width);
+        }
+        std::sort(frontTreeOrder, frontTreeOrder + frontTreeCount, [this](short a, short b) {
+            return frontTreeBoxes[a].box.minX() < frontTreeBoxes[b].box.minX();
+        });
+    }
+    frontTreesSolid = solid;
 }
 
 void TrackObjects::decorateModuleEdgeObjects(rl::Vec2 a, rl::Vec2 b) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RecordingRenderer.h"
 #include "base/Log.h"
@@ -174,8 +175,14 @@ TEST_F(LabelTest, KeptQuadsFollowEveryChangeOfTheLabel) {
     };
     const Case cases[] = {
         {"text", [](LabelTTF* l) { l->setString("88"); }},
-        {"colour", [](LabelTTF* l) { l->setColor({10, 200, 30}); }},
-        {"rim", [](LabelTTF* l) { l->setOutline({40, 20, 0}, 2); }},
+        {"colour",
+         [](LabelTTF* l) {
+             l->setColor({10, 200, 30});
+         }},
+        {"rim",
+         [](LabelTTF* l) {
+             l->setOutline({40, 20, 0}, 2);
+         }},
         {"opacity", [](LabelTTF* l) { l->setOpacity(90); }},
         {"position", [](LabelTTF* l) { l->setPosition(120, 60); }},
     };
@@ -211,4 +218,30 @@ TEST_F(LabelTest, KeptQuadsFollowEveryChangeOfTheLabel) {
             }
         }
     }
+}
+
+// A label keeps its quads with texture coordinates in the page its text is packed into: when the
+// text moves in the page (the text room packed again), what it draws follows.
+TEST_F(LabelTest, KeptQuadsFollowTheTextMovingInItsPage) {
+    LabelTTF* l = LabelTTF::create("moved 42", kFont, 20);
+    Texture* text = l->getTexture();
+    ASSERT_NE(text, nullptr);
+    std::vector<uint8_t> px(256 * 256 * 4, 255);
+    Texture* page = TextureCache::instance().addPixels("label-test/page", 256, 256, px.data(), 1);
+    text->setAtlasRegion(page, Rect{0, 0, 0.5f, 0.25f});
+    for (int i = 0; i < 2; ++i) {
+        renderer.quads.clear();
+        l->visit(renderer, Affine::identity(), 255);
+    }
+    text->setAtlasRegion(page, Rect{0.5f, 0.5f, 0.5f, 0.25f});
+    renderer.quads.clear();
+    l->visit(renderer, Affine::identity(), 255);
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    for (const Vertex& v : renderer.quads[0].v) {
+        EXPECT_GE(v.uv.x, 0.5f - 1e-5f);
+        EXPECT_GE(v.uv.y, 0.5f - 1e-5f);
+        EXPECT_LE(v.uv.y, 0.75f + 1e-5f);
+    }
+    text->setAtlasRegion(nullptr, {});
+    TextureCache::instance().removeTexture(page);
 }

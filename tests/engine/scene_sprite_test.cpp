@@ -203,13 +203,19 @@ TEST_F(SpriteTest, AKeptQuadFollowsEveryChangeOfTheSprite) {
         void (*change)(Sprite*, Node* parent, Texture* other);
     };
     const std::vector<Case> cases = {
-        {"colour", [](Sprite* s, Node*, Texture*) { s->setColor({255, 0, 0}); }},
+        {"colour",
+         [](Sprite* s, Node*, Texture*) {
+             s->setColor({255, 0, 0});
+         }},
         {"opacity", [](Sprite* s, Node*, Texture*) { s->setOpacity(100); }},
         {"parent's opacity", [](Sprite*, Node* p, Texture*) { p->setOpacity(50); }},
         {"flip", [](Sprite* s, Node*, Texture*) { s->setFlipX(true); }},
         {"texture rect", [](Sprite* s, Node*, Texture*) { s->setTextureRect(Rect(8, 4, 16, 8)); }},
         {"texture", [](Sprite* s, Node*, Texture* other) { s->setTexture(other); }},
-        {"content size", [](Sprite* s, Node*, Texture*) { s->setContentSize({20, 10}); }},
+        {"content size",
+         [](Sprite* s, Node*, Texture*) {
+             s->setContentSize({20, 10});
+         }},
         {"position", [](Sprite* s, Node*, Texture*) { s->setPosition(30, 40); }},
         {"rotation", [](Sprite* s, Node*, Texture*) { s->setRotation(30); }},
         {"parent moved", [](Sprite*, Node* p, Texture*) { p->setPosition(5, 7); }},
@@ -246,6 +252,27 @@ TEST_F(SpriteTest, AKeptQuadFollowsEveryChangeOfTheSprite) {
             EXPECT_EQ(got.v[i].color, want.v[i].color);
         }
     }
+}
+
+// A sprite keeps its quad's texture coordinates in the page its picture is packed into: when the
+// picture moves in the page (text packed again), the kept quad follows.
+TEST_F(SpriteTest, AKeptQuadFollowsItsPictureMovingInItsPage) {
+    std::vector<uint8_t> px(128 * 128 * 4, 255);
+    Texture* page = TextureCache::instance().addPixels("scene-test/page", 128, 128, px.data(), 1);
+    tex->setAtlasRegion(page, Rect{0, 0, 0.5f, 0.25f});
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setPosition(100, 50);
+    root->addChild(s);
+    drawAll();
+    drawAll();
+    tex->setAtlasRegion(page, Rect{0.5f, 0.5f, 0.5f, 0.25f});
+    drawAll();
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    // Handed on in the picture's own coordinates, worked out from where it lies now.
+    expectPoint(renderer.quads[0].v[0].uv, {0, 1});
+    expectPoint(renderer.quads[0].v[3].uv, {1, 0});
+    tex->setAtlasRegion(nullptr, {});
+    TextureCache::instance().removeTexture(page);
 }
 
 // A node that keeps a local view hands its children's quads in its own space and its transform to
@@ -343,7 +370,10 @@ TEST_F(SpriteTest, AKeptDrawingFollowsEveryChangeInItsSubtree) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](Tree&, Texture*) {}},
-        {"colour", [](Tree& t, Texture*) { t.a->setColor({0, 255, 0}); }},
+        {"colour",
+         [](Tree& t, Texture*) {
+             t.a->setColor({0, 255, 0});
+         }},
         {"hidden child shown", [](Tree& t, Texture*) { t.hidden->setVisible(true); }},
         {"grandchild moved", [](Tree& t, Texture*) { t.deep->setPosition(90, 25); }},
         {"grandchild's picture", [](Tree& t, Texture* other) { t.deep->setTexture(other); }},

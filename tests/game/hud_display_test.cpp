@@ -284,6 +284,64 @@ TEST_F(HudRaceTest, AFrontTreeOverTheRiderFadesAndComesBack) {
     EXPECT_EQ(tree->getOpacity(), 255);
 }
 
+// Once every tree stands solid the fade only searches the trees near the rider: one there is
+// still found, wherever it stands along the track, and every other tree is left alone.
+TEST_F(HudRaceTest, ARiderReachingATreeWhileAllStandSolidStillFadesIt) {
+    start(1);
+    mainSceneLayer* r = race();
+    ASSERT_GT(r->frontTreeCount, 2);
+    frames(30);
+    const rl::Rect far{-1e6f, -1e6f, 10, 10};
+    for (int f = 0; f < 20; ++f) r->fadeFrontTrees(far);  // all solid
+    for (int i : {0, r->frontTreeCount / 2, r->frontTreeCount - 1}) {
+        rl::Sprite* tree = r->frontTrees[i];
+        const rl::Rect box = tree->boundingBox();
+        // A sliver of the tree's right edge: a search by the left edge alone would miss it.
+        const rl::Rect rider{box.maxX() - 1, box.midY(), 40, 10};
+        for (int f = 0; f < 20; ++f) r->fadeFrontTrees(rider);
+        EXPECT_EQ(tree->getOpacity(), TrackObjects::kFrontTreeSeeThrough) << i;
+        for (int j = 0; j < r->frontTreeCount; ++j) {
+            if (!r->frontTrees[j]->boundingBox().intersects(rider)) {
+                EXPECT_EQ(r->frontTrees[j]->getOpacity(), 255) << i << " " << j;
+            }
+        }
+        for (int f = 0; f < 20; ++f) r->fadeFrontTrees(far);
+        EXPECT_EQ(tree->getOpacity(), 255) << i;
+    }
+}
+
+// The cheap box the race asks first must hold the rider's exact box, however the parts turn.
+TEST_F(HudRaceTest, TheRiderReachHoldsTheRiderBoxHoweverThePartsTurn) {
+    start(1);
+    mainSceneLayer* r = race();
+    auto holds = [](const rl::Rect& outer, const rl::Rect& inner) {
+        return outer.minX() <= inner.minX() && outer.minY() <= inner.minY() && outer.maxX() >= inner.maxX() &&
+               outer.maxY() >= inner.maxY();
+    };
+    r->throttleHeld = true;
+    for (int f = 0; f < 300; ++f) {
+        frames(1);
+        ASSERT_TRUE(holds(r->riderReach(), r->riderBox())) << "frame " << f;
+    }
+    // Turned, grown, mirrored and anchored off-centre by hand, as no ride does; head and body
+    // thrown off to either side, so that each of them makes edges of the box.
+    MotorCycle* m = bike();
+    m->riderHead->setPosition(m->getPosition() + rl::Vec2{300, 300});
+    m->riderBody->setPosition(m->getPosition() - rl::Vec2{300, 300});
+    m->riderHead->setAnchorPoint({0.9f, 0.1f});
+    m->riderBody->setAnchorPoint({1, 1});
+    for (float degrees : {0.0f, 37.0f, 90.0f, 135.0f, 181.0f, -45.0f}) {
+        for (float scale : {1.0f, 1.7f, -0.6f}) {
+            m->setRotation(degrees);
+            m->riderHead->setRotation(2 * degrees);
+            m->riderBody->setRotation(degrees);
+            m->riderHead->setScaleX(scale);
+            m->riderBody->setScaleY(scale);
+            EXPECT_TRUE(holds(r->riderReach(), r->riderBox())) << degrees << " " << scale;
+        }
+    }
+}
+
 TEST_F(HudRaceTest, AClockTickAndACoinMessageRasteriseNothingDuringTheRace) {
     start(1);
     coinsrig::removeCoins(race());

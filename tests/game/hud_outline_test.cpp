@@ -27,6 +27,10 @@ public:
         quads.push_back(texture);
         rl::NullRenderer::drawQuad(texture, quad, blend);
     }
+    void drawBoundQuad(const rl::Texture* texture, const rl::Vertex quad[4], rl::BlendMode blend) override {
+        quads.push_back(texture);
+        rl::NullRenderer::drawBoundQuad(texture, quad, blend);
+    }
     void drawLineStrip(const rl::Vec2* points, int count, float width, rl::Color4F color) override {
         strips.push_back({std::vector<rl::Vec2>(points, points + count), width, color, quads.size()});
         rl::NullRenderer::drawLineStrip(points, count, width, color);
