@@ -448,6 +448,8 @@ void PassLevelLayer::setShownScore(int value) {
 // ---- the clock and the count-up ------------------------------------------------------------------
 
 void PassLevelLayer::clockIt(float) {
+    // The count-up draws from the random generator only while the board is there: it must be.
+    finishBuilding();
     const rl::Size win = rl::Director::shared()->getWinSize();
     ++tickCount;
     if (tickCount % 10 == 0) {
