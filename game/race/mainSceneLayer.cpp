@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "actions/Actions.h"
 #include "app/HostBridge.h"
@@ -48,6 +49,53 @@ void drawAhead(rl::Scene* scene) {
     r->setDrawOverBars(false);
     r->endFrame();
 }
+
+// A race's first step runs the physics' code for the first time since the race was built (the
+// build ran everything else): a small world of the same kinds of bodies, shapes, joints and
+// contacts, stepped a few times here, brings that code back, so the first frame steps at the
+// speed of any other. The race's own world is not touched.
+void warmPhysics() {
+    auto world = std::make_unique<b2World>(b2Vec2(0, -10));  // large: not on the stack
+    b2World& w = *world;
+    b2BodyDef groundDef;
+    b2Body* ground = w.CreateBody(&groundDef);
+    const b2Vec2 track[] = {{-20, 0}, {0, 0.5f}, {20, 0}};
+    b2ChainShape chain;
+    chain.CreateChain(track, 3, track[0], track[2]);
+    ground->CreateFixture(&chain, 0);
+    b2EdgeShape edge;
+    edge.SetTwoSided({-20, -1}, {20, -1});
+    ground->CreateFixture(&edge, 0);
+
+    b2BodyDef bodyDef;
+    bodyDef.type = b2_dynamicBody;
+    bodyDef.position.Set(0, 2);
+    b2Body* frame = w.CreateBody(&bodyDef);
+    b2PolygonShape box;
+    box.SetAsBox(1, 0.3f);
+    frame->CreateFixture(&box, 1);
+    b2CircleShape wheelShape;
+    wheelShape.m_radius = 0.4f;
+    b2WheelJointDef wheelDef;
+    b2RevoluteJointDef pinDef;
+    for (float x : {-0.8f, 0.8f}) {
+        bodyDef.position.Set(x, 1.4f);
+        b2Body* wheel = w.CreateBody(&bodyDef);
+        wheel->CreateFixture(&wheelShape, 1);
+        wheelDef.Initialize(frame, wheel, wheel->GetPosition(), {0, 1});
+        wheelDef.enableMotor = true;
+        wheelDef.maxMotorTorque = 10;
+        w.CreateJoint(&wheelDef);
+    }
+    bodyDef.position.Set(0, 2.8f);
+    b2Body* rider = w.CreateBody(&bodyDef);
+    rider->CreateFixture(&box, 1);
+    pinDef.Initialize(frame, rider, {0, 2.5f});
+    w.CreateJoint(&pinDef);
+    for (int i = 0; i < 3; ++i)
+        w.Step(mainSceneLayer::kStep, mainSceneLayer::kVelocityIterations,
+               mainSceneLayer::kPositionIterations);
+}
 }  // namespace
 
 mainSceneLayer::SceneFactory mainSceneLayer::resultSceneFactory = nullptr;
@@ -86,6 +134,7 @@ rl::Scene* mainSceneLayer::scene2() {
     GameState::sharedGameState()->readyForFrames();
     layer->savesLookedFor = std::make_unique<ProfileWriter::FramesRunning>();
     drawAhead(scene);
+    warmPhysics();
     layer->release();  // the scene holds it now
     return scene;
 }
