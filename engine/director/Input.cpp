@@ -14,15 +14,6 @@
 namespace rl {
 
 namespace {
-std::vector<InputEvent>& queue() {
-    static std::vector<InputEvent> q;
-    return q;
-}
-// The buffer the last delivery used, kept for its capacity: a frame's events cost no allocation.
-std::vector<InputEvent>& spare() {
-    static std::vector<InputEvent> s;
-    return s;
-}
 
 // Registration-ordered handler list with safe removal during dispatch: a handler removed meanwhile
 // is marked and skipped, one added meanwhile waits for the next event; the list is tidied once no
@@ -88,19 +79,23 @@ HandlerList<AccelerometerHandler>& accelerometers() {
 }
 }  // namespace
 
-InputQueue& InputQueue::instance() {
-    static InputQueue q;
-    return q;
-}
+namespace {
+// Built at compile time, so asking for it (several times a frame) costs no check that it exists.
+constinit InputQueue gQueue;
+}  // namespace
 
-void InputQueue::push(const InputEvent& e) { queue().push_back(e); }
-void InputQueue::clear() { queue().clear(); }
+InputQueue& InputQueue::instance() { return gQueue; }
+
+void InputQueue::clear() { queued_.clear(); }
 
 void InputQueue::deliver() {
-    // Events queued while delivering (by handlers) wait for the next frame.
-    std::vector<InputEvent> events = std::move(spare());
+    // Events queued while delivering (by handlers) wait for the next frame. The buffer the last
+    // delivery used is taken for its capacity (a frame's events cost no allocation), and by swaps
+    // only, so a delivery started from a handler still works on buffers of its own.
+    std::vector<InputEvent> events;
+    events.swap(spare_);
     events.clear();
-    events.swap(queue());
+    events.swap(queued_);
     if (hook_) hook_->frameEvents(events);
     TouchDispatcher& touches = TouchDispatcher::instance();
     for (const InputEvent& e : events) {
@@ -135,7 +130,7 @@ void InputQueue::deliver() {
                 break;
         }
     }
-    spare() = std::move(events);
+    spare_.swap(events);
 }
 
 KeypadDispatcher& KeypadDispatcher::instance() {

@@ -348,12 +348,11 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
 }
 
 void ReplaySession::raceUpdating(mainSceneLayer& race) {
-    rl::Director* director = rl::Director::shared();
     if (playing_ && &race == playRace_) {
         if (race.updateCount == 0) {
             if (playDelivers_ != 1) rl::log("replay: the race started %u frames off", playDelivers_);
-            race.traceFrameShift =
-                static_cast<long>(playing_->firstFrame) - static_cast<long>(director->getTotalFrames());
+            race.traceFrameShift = static_cast<long>(playing_->firstFrame) -
+                                   static_cast<long>(rl::Director::shared()->getTotalFrames());
         }
         return;
     }
@@ -361,7 +360,7 @@ void ReplaySession::raceUpdating(mainSceneLayer& race) {
     Recording& r = *recording_;
     if (race.updateCount == 0) {
         r.firstUpdateDeliver = static_cast<int>(r.delivers);
-        r.run.firstFrame = static_cast<uint32_t>(director->getTotalFrames());
+        r.run.firstFrame = static_cast<uint32_t>(rl::Director::shared()->getTotalFrames());
     }
     if (!r.ended && race.updateCount % Replay::kPoseEveryUpdates == 0 && race.moto) {
         MotorCycle* m = race.moto.get();
