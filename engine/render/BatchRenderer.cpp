@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rl {
 
@@ -144,7 +145,7 @@ void BatchRenderer::drawBoundQuad(const Texture* texture, const Vertex quad[4], 
     Vec2 white;
     const Texture* bind = prepareBatch(texture, blend, 1, white);
     Vertex* out = extendBatch(1);
-    std::copy(quad, quad + 4, out);
+    std::memcpy(out, quad, 4 * sizeof(Vertex));  // a fixed size: copied in place, no library call
     if (keeping_) keeping_->add(bind, blend, out, 1);
 }
 
