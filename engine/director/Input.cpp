@@ -69,19 +69,16 @@ private:
     bool holes_ = false;
 };
 
-HandlerList<KeypadHandler>& keypads() {
-    static HandlerList<KeypadHandler> l;
-    return l;
-}
-HandlerList<AccelerometerHandler>& accelerometers() {
-    static HandlerList<AccelerometerHandler> l;
-    return l;
-}
+// Made before main (as the queue is): reaching them costs no check that they exist.
+HandlerList<KeypadHandler> gKeypads;
+HandlerList<AccelerometerHandler> gAccelerometers;
+HandlerList<KeypadHandler>& keypads() { return gKeypads; }
+HandlerList<AccelerometerHandler>& accelerometers() { return gAccelerometers; }
 }  // namespace
 
 namespace {
-// Built at compile time, so asking for it (several times a frame) costs no check that it exists.
-constinit InputQueue gQueue;
+// Made before main, so asking for it (several times a frame) costs no check that it exists.
+InputQueue gQueue;
 }  // namespace
 
 InputQueue& InputQueue::instance() { return gQueue; }

@@ -406,7 +406,8 @@ void ReplaySession::raceLeft(mainSceneLayer& race) {
 
 void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
     using Kind = rl::InputEvent::Kind;
-    reportWrites();
+    // Every frame asks: the look stays here, the lock and the log behind the call.
+    if (anyWritten_.load(std::memory_order_acquire)) reportWrites();
     if (playing_) {
         // The devices' events stay out of the played race; a tap or the back key ends it, and the
         // application still hears of going to the background and coming back. The keys that stand
