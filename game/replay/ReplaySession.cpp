@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "actions/Actions.h"
 #include "app/GameVersion.h"
 #include "audio/Audio.h"
@@ -339,6 +341,12 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
     recording_ = std::move(building_);
     recording_->race = &race;
     recording_->run.fadeIn = underFade;
+    // Room for what the ride will record (a tilt sample a frame, a few touches, a pose every few
+    // frames, for the time the race allows), so that no race frame copies a grown list: a long
+    // race's lists reach a few hundred kilobytes.
+    const std::size_t frames = static_cast<std::size_t>(std::max(race.timeLeft, 0) + 3) * 60;
+    recording_->run.events.reserve(frames + frames / 4);
+    recording_->run.poses.reserve(frames / Replay::kPoseEveryUpdates + 1);
     ghost_ = nullptr;
     const GameState* profile = GameState::sharedGameState();
     if (std::shared_ptr<const Replay> best = bestRun(recording_->run.level)) {
