@@ -2,6 +2,7 @@
 // Points, sizes, rectangles, colours and the 2-D affine transform used by the scene graph.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace rl {
 
@@ -64,7 +65,10 @@ struct Color4F {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static constexpr Affine identity() { return {}; }
-    bool operator==(const Affine&) const = default;
+    // The same numbers, bit for bit: three word compares where six float compares (and their
+    // NaN checks) would be, for what is asked of every sprite drawn. (-0 and 0 count as different,
+    // which only ever means working a kept quad out again.)
+    bool operator==(const Affine& o) const { return std::memcmp(this, &o, sizeof(Affine)) == 0; }
     // The one identity a local view hands its children: a child may tell it by its address and
     // skip multiplying by it.
     static const Affine& sharedIdentity() {
@@ -91,5 +95,6 @@ struct Affine {
         return {centre.x - hw, centre.y - hh, 2 * hw, 2 * hh};
     }
 };
+static_assert(sizeof(Affine) == 6 * sizeof(float), "compared as bytes: no padding");
 
 }  // namespace rl

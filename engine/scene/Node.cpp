@@ -87,8 +87,7 @@ void Node::setLocalView(bool on) {
     for (Node* c : children_) c->viewBoundsValid_ = false;
 }
 
-const Affine& Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+const Affine& Node::workOutTransform() const {
     transformDirty_ = false;
     const Vec2 ap{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
     // Scale and rotate about the anchor; the anchor sits at the position (or at position + anchor

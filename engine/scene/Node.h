@@ -32,7 +32,10 @@ public:
     Vec2 getAnchorPoint() const { return anchor_; }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
-    void setScale(float s) { setScaleX(s); setScaleY(s); }
+    void setScale(float s) {
+        setScaleX(s);
+        setScaleY(s);
+    }
     float getScale() const { return scaleX_; }
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
@@ -44,7 +47,7 @@ public:
     void setIgnoreAnchorPointForPosition(bool v);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    const Affine& nodeToParentTransform() const;
+    const Affine& nodeToParentTransform() const { return transformDirty_ ? workOutTransform() : transform_; }
     Affine nodeToWorldTransform() const;
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
@@ -131,7 +134,7 @@ public:
     int numberOfRunningActions() const;
 
     // --- scheduler: per-frame update() and interval timers identified by a key
-    void scheduleUpdate();              // update(dt) every frame
+    void scheduleUpdate();                          // update(dt) every frame
     void scheduleUpdateWithPriority(int priority);  // lower priorities run first
     void unscheduleUpdate();
     virtual void update(float /*dt*/) {}
@@ -191,6 +194,7 @@ protected:
 private:
     mutable Affine transform_;  // nodeToParentTransform(), valid while not dirty
     mutable bool transformDirty_ = true;
+    const Affine& workOutTransform() const;
     friend class Scheduler;
     std::vector<Node*> children_;
     Node* parent_ = nullptr;

@@ -69,15 +69,6 @@ void Sprite::setTextureRect(const Rect& rectInPoints) {
     }
 }
 
-void Sprite::placeQuad(const Affine& m, Vertex out[4]) const {
-    const float w = contentSize_.width, h = contentSize_.height;
-    const Vec2 across{m.a * w, m.b * w}, up{m.c * h, m.d * h};
-    out[0].pos = {m.tx, m.ty};
-    out[1].pos = out[0].pos + across;
-    out[2].pos = out[0].pos + up;
-    out[3].pos = out[1].pos + up;
-}
-
 void Sprite::buildQuad(const Affine& m, uint8_t worldOpacity, Vertex out[4]) const {
     placeQuad(m, out);
 

@@ -59,7 +59,14 @@ public:
     // The four vertices draw() hands to the renderer (bottom-left, bottom-right, top-left, top-right).
     void buildQuad(const Affine& nodeToWorld, uint8_t worldOpacity, Vertex out[4]) const;
     // Only the corners of that quad.
-    void placeQuad(const Affine& nodeToWorld, Vertex out[4]) const;
+    void placeQuad(const Affine& m, Vertex out[4]) const {
+        const float w = contentSize_.width, h = contentSize_.height;
+        const Vec2 across{m.a * w, m.b * w}, up{m.c * h, m.d * h};
+        out[0].pos = {m.tx, m.ty};
+        out[1].pos = out[0].pos + across;
+        out[2].pos = out[0].pos + up;
+        out[3].pos = out[1].pos + up;
+    }
     void draw(Renderer& r, const Affine& nodeToWorld, uint8_t worldOpacity) override;
     void visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
