@@ -258,7 +258,9 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
     const Color4B c = lineColor8_;
     // A line drawn again as it was (the HUD's map of the track, every frame) keeps its triangles.
     const bool same = points && count == static_cast<int>(lastLine_.size()) && width == lastLineWidth_ &&
-                      c == lastLineColor_ && std::equal(points, points + count, lastLine_.begin());
+                      c == lastLineColor_ &&
+                      (count == 0 || std::memcmp(points, lastLine_.data(),
+                                                 static_cast<std::size_t>(count) * sizeof(Vec2)) == 0);
     if (!same) {
         tessellateLineStrip(points, count, width, c, scratch_);
         // Kept as quads (the fourth corner repeats the third): drawn again, they are only copied.
