@@ -27,13 +27,21 @@ void AutoreleasePool::add(Ref* object) {
     if (object) pool().push_back(object);
 }
 
-void AutoreleasePool::drain() {
+namespace {
+// Out of line, so that the frames with nothing to drain (most of them) pay for one look only.
+[[gnu::noinline]] void releaseAll(std::vector<Ref*>& objects) {
     // Releasing may free objects whose destructors autorelease others: keep draining until empty.
-    while (!pool().empty()) {
+    while (!objects.empty()) {
         std::vector<Ref*> batch;
-        batch.swap(pool());
+        batch.swap(objects);
         for (Ref* r : batch) r->release();
     }
+}
+}  // namespace
+
+void AutoreleasePool::drain() {
+    std::vector<Ref*>& objects = pool();
+    if (!objects.empty()) releaseAll(objects);
 }
 
 std::size_t AutoreleasePool::pending() { return pool().size(); }

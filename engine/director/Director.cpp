@@ -201,13 +201,14 @@ void Director::setDisplayStats(bool on) { stats_ = on; }
 void Director::mainLoop() {
     ++frames_;
     InputQueue::instance().deliver();
-    setNextScene();  // a scene asked for between frames, or by input, plays from this frame on
+    // (Most frames ask for no scene: the check stays here, not behind a call.)
+    if (next_) setNextScene();  // a scene asked for between frames, or by input, plays from this frame on
     if (!paused_) {
         const float dt = static_cast<float>(interval_);
         scheduler_->update(dt);
         actionManager_->update(dt);
     }
-    setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
+    if (next_) setNextScene();  // a scene asked for by this frame's timers and actions is drawn already
     if (frameEnd_) frameEnd_();
     // Paused (the application in the background) nothing moves, so nothing is drawn either.
     if (!paused_) drawScene();

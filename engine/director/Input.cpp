@@ -14,15 +14,6 @@
 namespace rl {
 
 namespace {
-std::vector<InputEvent>& queue() {
-    static std::vector<InputEvent> q;
-    return q;
-}
-// The buffer the last delivery used, kept for its capacity: a frame's events cost no allocation.
-std::vector<InputEvent>& spare() {
-    static std::vector<InputEvent> s;
-    return s;
-}
 
 // Registration-ordered handler list with safe removal during dispatch: a handler removed meanwhile
 // is marked and skipped, one added meanwhile waits for the next event; the list is tidied once no
@@ -78,29 +69,30 @@ private:
     bool holes_ = false;
 };
 
-HandlerList<KeypadHandler>& keypads() {
-    static HandlerList<KeypadHandler> l;
-    return l;
-}
-HandlerList<AccelerometerHandler>& accelerometers() {
-    static HandlerList<AccelerometerHandler> l;
-    return l;
-}
+// Made before main (as the queue is): reaching them costs no check that they exist.
+HandlerList<KeypadHandler> gKeypads;
+HandlerList<AccelerometerHandler> gAccelerometers;
+HandlerList<KeypadHandler>& keypads() { return gKeypads; }
+HandlerList<AccelerometerHandler>& accelerometers() { return gAccelerometers; }
 }  // namespace
 
-InputQueue& InputQueue::instance() {
-    static InputQueue q;
-    return q;
-}
+namespace {
+// Made before main, so asking for it (several times a frame) costs no check that it exists.
+InputQueue gQueue;
+}  // namespace
 
-void InputQueue::push(const InputEvent& e) { queue().push_back(e); }
-void InputQueue::clear() { queue().clear(); }
+InputQueue& InputQueue::instance() { return gQueue; }
+
+void InputQueue::clear() { queued_.clear(); }
 
 void InputQueue::deliver() {
-    // Events queued while delivering (by handlers) wait for the next frame.
-    std::vector<InputEvent> events = std::move(spare());
+    // Events queued while delivering (by handlers) wait for the next frame. The buffer the last
+    // delivery used is taken for its capacity (a frame's events cost no allocation), and by swaps
+    // only, so a delivery started from a handler still works on buffers of its own.
+    std::vector<InputEvent> events;
+    events.swap(spare_);
     events.clear();
-    events.swap(queue());
+    events.swap(queued_);
     if (hook_) hook_->frameEvents(events);
     TouchDispatcher& touches = TouchDispatcher::instance();
     for (const InputEvent& e : events) {
@@ -135,7 +127,7 @@ void InputQueue::deliver() {
                 break;
         }
     }
-    spare() = std::move(events);
+    spare_.swap(events);
 }
 
 KeypadDispatcher& KeypadDispatcher::instance() {

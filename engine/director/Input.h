@@ -28,7 +28,7 @@ public:
 class InputQueue {
 public:
     static InputQueue& instance();
-    void push(const InputEvent& e);
+    void push(const InputEvent& e) { queued_.push_back(e); }
     void touchDown(int id, Vec2 p) { push({InputEvent::Kind::TouchDown, id, p}); }
     void touchMove(int id, Vec2 p) { push({InputEvent::Kind::TouchMove, id, p}); }
     void touchUp(int id, Vec2 p) { push({InputEvent::Kind::TouchUp, id, p}); }
@@ -47,6 +47,8 @@ public:
 
 private:
     InputFrameHook* hook_ = nullptr;
+    std::vector<InputEvent> queued_;
+    std::vector<InputEvent> spare_;  // the buffer the last delivery used
 };
 
 // Back key and accelerometer receivers (layers register while enabled).

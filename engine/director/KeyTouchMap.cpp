@@ -16,11 +16,18 @@ std::string KeyTouchMap::normalise(const std::string& key) {
 
 void KeyTouchMap::bind(const std::string& key, Vec2 designPoint) {
     bindings_[normalise(key)] = {designPoint, ++lastGeneration_};
+    ++changes_;
 }
 
-void KeyTouchMap::unbind(const std::string& key) { bindings_.erase(normalise(key)); }
+void KeyTouchMap::unbind(const std::string& key) {
+    if (bindings_.erase(normalise(key))) ++changes_;
+}
 
-void KeyTouchMap::clear() { bindings_.clear(); }
+void KeyTouchMap::clear() {
+    if (bindings_.empty()) return;
+    bindings_.clear();
+    ++changes_;
+}
 
 bool KeyTouchMap::lookup(const std::string& key, Vec2& designPoint) const {
     auto it = bindings_.find(normalise(key));

@@ -22,6 +22,8 @@ public:
     // Changes with every bind of the key (0 while unbound): a key held across a new binding (the
     // next screen bound it afresh) lifts its old finger and presses the new one.
     unsigned generationOf(const std::string& key) const;
+    // Changes with every bind, unbind and clear: while it stays, no key's binding moved.
+    unsigned long changes() const { return changes_; }
     std::size_t size() const { return bindings_.size(); }
 
     // The finger id a key presses: one per key name, all at or above kFirstFingerId, so they never
@@ -37,6 +39,7 @@ private:
     };
     std::map<std::string, Binding> bindings_;
     unsigned lastGeneration_ = 0;
+    unsigned long changes_ = 0;
     std::map<std::string, int> fingerIds_;
 };
 

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "actions/Actions.h"
 #include "app/GameVersion.h"
 #include "audio/Audio.h"
@@ -339,6 +341,12 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
     recording_ = std::move(building_);
     recording_->race = &race;
     recording_->run.fadeIn = underFade;
+    // Room for what the ride will record (a tilt sample a frame, a few touches, a pose every few
+    // frames, for the time the race allows), so that no race frame copies a grown list: a long
+    // race's lists reach a few hundred kilobytes.
+    const std::size_t frames = static_cast<std::size_t>(std::max(race.timeLeft, 0) + 3) * 60;
+    recording_->run.events.reserve(frames + frames / 4);
+    recording_->run.poses.reserve(frames / Replay::kPoseEveryUpdates + 1);
     ghost_ = nullptr;
     const GameState* profile = GameState::sharedGameState();
     if (std::shared_ptr<const Replay> best = bestRun(recording_->run.level)) {
@@ -348,12 +356,11 @@ void ReplaySession::raceEntered(mainSceneLayer& race) {
 }
 
 void ReplaySession::raceUpdating(mainSceneLayer& race) {
-    rl::Director* director = rl::Director::shared();
     if (playing_ && &race == playRace_) {
         if (race.updateCount == 0) {
             if (playDelivers_ != 1) rl::log("replay: the race started %u frames off", playDelivers_);
-            race.traceFrameShift =
-                static_cast<long>(playing_->firstFrame) - static_cast<long>(director->getTotalFrames());
+            race.traceFrameShift = static_cast<long>(playing_->firstFrame) -
+                                   static_cast<long>(rl::Director::shared()->getTotalFrames());
         }
         return;
     }
@@ -361,7 +368,7 @@ void ReplaySession::raceUpdating(mainSceneLayer& race) {
     Recording& r = *recording_;
     if (race.updateCount == 0) {
         r.firstUpdateDeliver = static_cast<int>(r.delivers);
-        r.run.firstFrame = static_cast<uint32_t>(director->getTotalFrames());
+        r.run.firstFrame = static_cast<uint32_t>(rl::Director::shared()->getTotalFrames());
     }
     if (!r.ended && race.updateCount % Replay::kPoseEveryUpdates == 0 && race.moto) {
         MotorCycle* m = race.moto.get();
@@ -407,7 +414,8 @@ void ReplaySession::raceLeft(mainSceneLayer& race) {
 
 void ReplaySession::frameEvents(std::vector<rl::InputEvent>& events) {
     using Kind = rl::InputEvent::Kind;
-    reportWrites();
+    // Every frame asks: the look stays here, the lock and the log behind the call.
+    if (anyWritten_.load(std::memory_order_acquire)) reportWrites();
     if (playing_) {
         // The devices' events stay out of the played race; a tap or the back key ends it, and the
         // application still hears of going to the background and coming back. The keys that stand

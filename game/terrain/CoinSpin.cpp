@@ -1,7 +1,5 @@
 #include "terrain/CoinSpin.h"
 
-#include <algorithm>
-
 CoinSpin* CoinSpin::create() {
     auto* s = new CoinSpin();
     s->init();
@@ -16,7 +14,16 @@ void CoinSpin::add(rl::Node* coin) {
 
 void CoinSpin::setRotation(float degrees) {
     rl::Node::setRotation(degrees);
-    // A picked-up coin leaves the scene; its entry goes with it.
+    // One walk turns the coins and finds those picked up (gone from the scene): a frame without a
+    // pick-up, nearly every frame, looks at each coin once and moves nothing.
+    std::size_t gone = 0;
+    for (const Coin& c : coins_) {
+        if (c.node->getParent()) {
+            c.node->setRotation(c.offset + degrees);
+        } else {
+            ++gone;
+        }
+    }
+    if (gone == 0) return;
     std::erase_if(coins_, [](const Coin& c) { return c.node->getParent() == nullptr; });
-    for (const Coin& c : coins_) c.node->setRotation(c.offset + degrees);
 }

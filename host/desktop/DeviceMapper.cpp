@@ -227,6 +227,11 @@ float DeviceMapper::tiltX() const {
 
 void DeviceMapper::followBindings() {
     rl::KeyTouchMap& map = rl::KeyTouchMap::instance();
+    // A key pressed between frames took its binding as it was then: only a binding that changed
+    // since the last look can move a held key's finger.
+    if (followed_ && map.changes() == followedChanges_) return;
+    followed_ = true;
+    followedChanges_ = map.changes();
     for (const auto& [k, holders] : holders_) {
         if (holders == 0 || k == "R" || k == "F11" || k == "Escape" || k == "Backspace") continue;
         auto it = keyFingers_.find(k);

@@ -95,6 +95,8 @@ private:
     // Held keys follow their bindings: a binding gone lifts the finger, a new one presses afresh.
     void followBindings();
     std::map<std::string, Pressed> keyFingers_;  // bound keys held down
+    bool followed_ = false;                      // followBindings has looked at the map once
+    unsigned long followedChanges_ = 0;          // the map's changes() it saw then
     bool leftTilt_ = false, rightTilt_ = false;
     int leftFrames_ = 0, rightFrames_ = 0;  // frames each arrow has leaned so far
     float stick_ = 0, scriptTilt_ = 0, sensorTilt_ = 0;

@@ -261,6 +261,13 @@ TEST_F(DeviceMapperTest, AHeldKeyFollowsItsBindingToTheNextScreen) {
     map.unbind("Left");
     mapper.frame();
     EXPECT_LT(mapper.tiltX(), 0.0f);
+    deliver();
+    // Every binding going at once lifts a held key as well.
+    map.bind("Up", {420, 100});
+    mapper.frame();
+    map.clear();
+    mapper.frame();
+    EXPECT_EQ(deliver(), (std::vector<std::string>{"began " + id + " 420,100", "ended " + id + " 420,100"}));
 }
 
 TEST_F(DeviceMapperTest, GamepadAAndBAreUpAndDown) {
