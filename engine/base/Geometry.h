@@ -87,6 +87,12 @@ struct Affine {
         float id = 1.0f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
+    // The most a length grows under the transform (the longer image of the two unit axes; for
+    // a rotation and scale, the scale).
+    float largestStretch() const {
+        const float x = a * a + b * b, y = c * c + d * d;
+        return std::sqrt(x < y ? y : x);
+    }
     // The axis-aligned box around a rectangle after the transform.
     Rect applyToBounds(const Rect& r) const {
         const Vec2 centre = apply({r.midX(), r.midY()});

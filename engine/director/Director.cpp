@@ -71,14 +71,13 @@ const Sprite* findBackdrop(const Node* node, Size design, const Affine& nodeToWo
     // The most a point of this node's space stretches on the screen: a leaf whose box, stretched so,
     // still falls short of the design area's width or height cannot cover it (the track's many small
     // objects are passed over without their transforms).
-    const float stretch =
-        std::sqrt(std::max(nodeToWorld.a * nodeToWorld.a + nodeToWorld.b * nodeToWorld.b,
-                           nodeToWorld.c * nodeToWorld.c + nodeToWorld.d * nodeToWorld.d));
+    const float stretch = nodeToWorld.largestStretch();
     for (const Node* child : order) {
         if (!child->isVisible()) continue;
         if (child->getChildren().empty()) {
             const Size c = child->getContentSize();
-            const float reach = stretch * std::max(std::fabs(child->getScaleX()), std::fabs(child->getScaleY()));
+            const float reach =
+                stretch * std::max(std::fabs(child->getScaleX()), std::fabs(child->getScaleY()));
             // (A turned box reaches no further than its diagonal.)
             const float diagonal = reach * std::sqrt(c.width * c.width + c.height * c.height);
             if (diagonal < design.width - 2 * kChooseSlack || diagonal < design.height - 2 * kChooseSlack)
@@ -219,11 +218,24 @@ void Director::mainLoop() {
     }
 }
 
-void Director::drawScene() {
-    if (!renderer_) return;
+void Director::beginRendererFrame() {
     const Size frame = view_->getFrameSize();
     renderer_->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), getWinSize(),
                           Color4F{0, 0, 0, 1});
+}
+
+void Director::drawAhead(Node* scene) {
+    if (!renderer_ || !view_ || !scene) return;
+    beginRendererFrame();
+    renderer_->setDrawOverBars(true);
+    scene->visit(*renderer_, Affine::identity(), 255);
+    renderer_->setDrawOverBars(false);
+    renderer_->endFrame();
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    beginRendererFrame();
     // What lies past the design area's edges shows in the bars, over the backdrop; not while a
     // fade plays, whose black covers the design area only. (The backdrop is drawn in the same
     // state, so it can share the scene's first batch.)

@@ -14,6 +14,7 @@
 
 namespace rl {
 
+class Node;
 class Scene;
 class Scheduler;
 class ActionManager;
@@ -47,6 +48,9 @@ public:
     Scene* getRunningScene() const { return running_; }
     // Called by transitions when they end.
     void setNextScene();
+    // Draws a scene about to come on as a frame would, without showing it (the next frame clears
+    // it): its quads, kept drawings and uploads are made now rather than in its first frame.
+    void drawAhead(Node* scene);
 
     // --- state
     void pause();
@@ -71,6 +75,8 @@ public:
 private:
     Director();
     void drawScene();
+    // Starts the renderer's frame on the view's whole drawable.
+    void beginRendererFrame();
     void drawStats();
     // A letterboxed frame's bars show the scene's backdrop stretched over the whole window.
     void drawBarsBackdrop();

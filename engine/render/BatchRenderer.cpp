@@ -249,18 +249,19 @@ void BatchRenderer::tessellateLineStrip(const Vec2* p, int count, float width, C
 
 void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Color4F color) {
     // The colour in bytes, premultiplied: worked out again only for another colour.
-    if (!(color == lastLineColorF_)) {
+    const bool recoloured = !(color == lastLineColor_);
+    if (recoloured) {
         auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
         float a = std::clamp(color.a, 0.0f, 1.0f);
         lineColor8_ = Color4B{to8(color.r * a), to8(color.g * a), to8(color.b * a), to8(a)};
-        lastLineColorF_ = color;
+        lastLineColor_ = color;
     }
     const Color4B c = lineColor8_;
     // A line drawn again as it was (the HUD's map of the track, every frame) keeps its triangles.
-    const bool same = points && count == static_cast<int>(lastLine_.size()) && width == lastLineWidth_ &&
-                      c == lastLineColor_ &&
-                      (count == 0 || std::memcmp(points, lastLine_.data(),
-                                                 static_cast<std::size_t>(count) * sizeof(Vec2)) == 0);
+    const bool same =
+        !recoloured && points && count == static_cast<int>(lastLine_.size()) && width == lastLineWidth_ &&
+        (count == 0 ||
+         std::memcmp(points, lastLine_.data(), static_cast<std::size_t>(count) * sizeof(Vec2)) == 0);
     if (!same) {
         tessellateLineStrip(points, count, width, c, scratch_);
         // Kept as quads (the fourth corner repeats the third): drawn again, they are only copied.
@@ -270,7 +271,6 @@ void BatchRenderer::drawLineStrip(const Vec2* points, int count, float width, Co
                               {scratch_[i], scratch_[i + 1], scratch_[i + 2], scratch_[i + 2]});
         lastLine_.assign(points, points ? points + std::max(count, 0) : points);
         lastLineWidth_ = width;
-        lastLineColor_ = c;
     }
     breakKeeping();
     if (lineQuads_.empty()) return;

@@ -103,8 +103,7 @@ private:
     std::vector<Vec2> lastLine_;  // ... and what they were made from
     Vec2 lineWhite_;              // the white texels stamped into them
     float lastLineWidth_ = 0;
-    Color4B lastLineColor_;
-    Color4F lastLineColorF_;                  // the last line's colour as asked for
+    Color4F lastLineColor_;                   // the colour the last line was asked in
     Color4B lineColor8_{255, 255, 255, 255};  // and in bytes (white: the default asked)
     const Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Premultiplied;

@@ -398,8 +398,7 @@ void GlRenderer::submitQuads(const Texture* texture, BlendMode blend, const Vert
     if (!ready_ || !inFrame() || quadCount <= 0) return;
     bindState(texture, blend);
     const Affine& v = batchView();
-    if (!viewSet_ || v.a != view_.a || v.b != view_.b || v.c != view_.c || v.d != view_.d || v.tx != view_.tx ||
-        v.ty != view_.ty) {
+    if (!viewSet_ || !(v == view_)) {
         gl_->glUniform3f(viewXLoc_, v.a, v.c, v.tx);
         gl_->glUniform3f(viewYLoc_, v.b, v.d, v.ty);
         view_ = v;

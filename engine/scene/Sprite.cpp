@@ -106,10 +106,8 @@ void Sprite::visit(Renderer& r, const Affine& parentToWorld, uint8_t parentOpaci
         const float rx = std::fabs(scaleX_) * std::max(std::fabs(ap.x), std::fabs(w - ap.x));
         const float ry = std::fabs(scaleY_) * std::max(std::fabs(ap.y), std::fabs(h - ap.y));
         const Affine& m = parentToWorld;
-        // (Squares, not hypot: this runs for every sprite of the track that moves.)
-        const float k2 = std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d);
         const float margin = drawMargin() * std::max(std::fabs(scaleX_), std::fabs(scaleY_));
-        const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * std::sqrt(k2);
+        const float radius = (std::sqrt(rx * rx + ry * ry) + margin) * m.largestStretch();
         const Vec2 at = m.apply(ignoreAnchor_ ? position_ + ap : position_);
         const Rect circle{at.x - radius, at.y - radius, 2 * radius, 2 * radius};
         keepViewBounds(circle);

@@ -12,7 +12,6 @@
 #include "app/HostBridge.h"
 #include "base/Log.h"
 #include "director/Director.h"
-#include "director/View.h"
 #include "hud/mainSceneHud.h"
 #include "levels/LevelData.h"
 #include "levels/LevelFiles.h"
@@ -20,7 +19,6 @@
 #include "race/PassLevelLayer.h"
 #include "race/RaceObserver.h"
 #include "race/mainSceneGround.h"
-#include "render/Renderer.h"
 #include "scene/ParallaxNode.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -31,24 +29,6 @@ namespace {
 constexpr float PTM = HillTerrain::PTM_RATIO;
 
 bool hasWheelCoversBike(int bike) { return bike == 5 || bike == 6 || bike == 10 || bike == 11; }
-
-// The race as its first frame will show it, drawn once while it is built and before any frame
-// shows it: every picture's quads, the labels' and boards' kept drawings, the ground's first
-// pieces and the textures' uploads are made here rather than in the race's first frame. The next
-// frame clears what this drew.
-void drawAhead(rl::Scene* scene) {
-    rl::Director* director = rl::Director::shared();
-    rl::Renderer* r = director->getRenderer();
-    rl::View* view = director->getView();
-    if (!r || !view) return;
-    const rl::Size frame = view->getFrameSize();
-    r->beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), director->getWinSize(),
-                  rl::Color4F{0, 0, 0, 1});
-    r->setDrawOverBars(true);
-    scene->visit(*r, rl::Affine::identity(), 255);
-    r->setDrawOverBars(false);
-    r->endFrame();
-}
 
 // A race's first step runs the physics' code for the first time since the race was built (the
 // build ran everything else): a small world of the same kinds of bodies, shapes, joints and
@@ -133,7 +113,10 @@ rl::Scene* mainSceneLayer::scene2() {
     PassLevelLayer::prepare(layer->resultReady, &layer->resultSprites);
     GameState::sharedGameState()->readyForFrames();
     layer->savesLookedFor = std::make_unique<ProfileWriter::FramesRunning>();
-    drawAhead(scene);
+    // The race as its first frame will show it, drawn once before any frame shows it: every
+    // picture's quads, the labels' and boards' kept drawings, the ground's first pieces and the
+    // textures' uploads are made here rather than in the race's first frame.
+    rl::Director::shared()->drawAhead(scene);
     warmPhysics();
     layer->release();  // the scene holds it now
     return scene;
